@@ -1,0 +1,49 @@
+#include "processor/HostParameter.h"
+
+namespace korvane
+{
+
+juce::String HostParameter::idFor (const PluginParameterList& list, int index)
+{
+    if (index < PluginParameterList::numRegistered)
+        return list.getParameterName (index);
+    return "reserved" + juce::String (index);
+}
+
+HostParameter::HostParameter (PluginParameterList& l, int index)
+    : juce::AudioProcessorParameterWithID (juce::ParameterID (idFor (l, index), 1), l.getParameterName (index)),
+      list (l), listIndex (index)
+{
+}
+
+float HostParameter::getValue() const { return list.getParameter (listIndex); }
+
+void HostParameter::setValue (float newValue) { list.setParameter (listIndex, newValue); }
+
+float HostParameter::getDefaultValue() const { return list.getParameterDefaultValue (listIndex); }
+
+juce::String HostParameter::getName (int maximumStringLength) const
+{
+    return list.getParameterName (listIndex).substring (0, juce::jmax (0, maximumStringLength));
+}
+
+juce::String HostParameter::getText (float value, int maximumStringLength) const
+{
+    const auto* p = list.get (listIndex);
+    if (p == nullptr)
+        return {};
+    return p->textFor (value).substring (0, juce::jmax (0, maximumStringLength));
+}
+
+float HostParameter::getValueForText (const juce::String& text) const
+{
+    const auto* p = list.get (listIndex);
+    if (p == nullptr)
+        return 0.0f;
+
+    float value = p->getValue();
+    valueFromText (p->getTextKind(), text.trim().toStdString(), value);
+    return value;
+}
+
+} // namespace korvane

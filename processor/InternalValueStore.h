@@ -1,0 +1,63 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+
+namespace korvane
+{
+
+// Named non-automatable values shared by processor and editor ("vi" keys), with a change list
+// the editor drains. Written from the audio thread and the message thread: every entry is a
+// pair of atomics and the change list is a per-entry sequence stamp, so no thread ever waits
+// and the list can never be corrupted. Values are numbers, integers or booleans.
+class InternalValueStore
+{
+public:
+    static constexpr int numEntries = 12;
+
+    enum Index
+    {
+        expertModeIsActive, globalFxOffIsActive, inputSignalIsMono, waveDisplayZoomFactorYNormed,
+        waveDisplayCursorTailBrightness, waveDisplayRhythmicLinesBrightness, dawTimingOffsetState,
+        dawTimingOffsetInSamples, isPlayingState, autoRunInStopMode, isRunningState,
+        patternCommandTabContent
+    };
+
+    InternalValueStore();
+
+    int size() const noexcept { return numEntries; }
+    int indexOf (const juce::String& key) const noexcept;
+    juce::String keyAt (int index) const;
+
+    // Replaces the value (type and all) and puts the entry on the change list unless it is
+    // already there. Unknown keys are ignored. Real-time safe for number/int/bool values.
+    void setValue (const juce::String& key, const juce::var& value) noexcept;
+    void setValueAt (int index, const juce::var& value) noexcept;
+
+    juce::var getValue (const juce::String& key) const noexcept;
+    juce::var getValueAt (int index) const noexcept;
+
+    bool hasChanged() const noexcept;
+    // Removes and returns the index of the most recently changed entry, or -1.
+    int popChanged() noexcept;
+
+    static const char* const keys[numEntries];
+
+private:
+    enum class Kind : int { number, integer, boolean };
+
+    struct Entry
+    {
+        std::atomic<double> value { 0.0 };
+        std::atomic<int> kind { (int) Kind::number };
+        std::atomic<std::uint64_t> changeStamp { 0 }; // 0: not on the change list
+    };
+
+    std::array<Entry, numEntries> entries;
+    std::atomic<std::uint64_t> nextStamp { 1 };
+};
+
+} // namespace korvane

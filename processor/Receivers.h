@@ -1,0 +1,61 @@
+#pragma once
+
+#include <atomic>
+#include <thread>
+
+namespace korvane
+{
+
+// Receives the per-sample magnitudes of one meter. Called on the audio thread: implementations
+// must not block or allocate.
+class MeterReceiver
+{
+public:
+    virtual ~MeterReceiver() = default;
+    virtual void pushLeft (float magnitude) noexcept = 0;
+    virtual void pushRight (float magnitude) noexcept = 0;
+};
+
+// Receives the beat-synchronised waveform feed. Called on the audio thread: implementations
+// must not block or allocate.
+class WaveDisplayReceiver
+{
+public:
+    virtual ~WaveDisplayReceiver() = default;
+    virtual void setRunning (bool running) noexcept = 0;
+    virtual void setSamplesPerBeat (float samplesPerBeat) noexcept = 0;
+    virtual void restartCycle() noexcept = 0;
+    virtual void pushPeak (float peak) noexcept = 0;
+};
+
+// Hands an editor-owned receiver to the audio thread. The audio thread brackets each block
+// with acquire()/release() and never waits; attach() from the message thread returns only
+// once the audio thread can no longer be using the previous receiver, so the editor may
+// delete it straight after detaching.
+template <typename Receiver>
+class ReceiverSlot
+{
+public:
+    void attach (Receiver* receiver) noexcept
+    {
+        pointer.store (receiver);
+        while (audioThreadUsers.load() != 0)
+            std::this_thread::yield();
+    }
+
+    Receiver* acquire() noexcept
+    {
+        audioThreadUsers.fetch_add (1);
+        return pointer.load();
+    }
+
+    void release() noexcept { audioThreadUsers.fetch_sub (1); }
+
+    Receiver* peek() const noexcept { return pointer.load(); }
+
+private:
+    std::atomic<Receiver*> pointer { nullptr };
+    std::atomic<int> audioThreadUsers { 0 };
+};
+
+} // namespace korvane

@@ -1,0 +1,210 @@
+// Loads a built Korvane bundle through JUCE's VST3 or LV2 hosting and checks what a host sees:
+// identity, 350 parameters with names, defaults and value texts, layouts, the program name, and
+// that audio passes. Prints one line per failed check; exits non-zero on any failure.
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <iostream>
+
+namespace
+{
+int failures = 0;
+
+void check (bool condition, const juce::String& what)
+{
+    if (! condition)
+    {
+        ++failures;
+        std::cout << "FAILED: " << what << std::endl;
+    }
+}
+
+std::unique_ptr<juce::AudioPluginInstance> load (juce::AudioPluginFormat& format, const juce::String& identifier)
+{
+    juce::OwnedArray<juce::PluginDescription> types;
+    format.findAllTypesForFile (types, identifier);
+    if (types.isEmpty())
+        return nullptr;
+
+    juce::String error;
+    auto instance = format.createInstanceFromDescription (*types[0], 48000.0, 512, error);
+    if (instance == nullptr)
+        std::cout << "load error: " << error << std::endl;
+    return instance;
+}
+
+juce::String nameOf (int index)
+{
+    static const char* const globals[] = {
+        "Bypass", "MuteAll", "InputGain", "Mix", "OutputGain", "Attack", "Hold", "Decay", "Sustain",
+        "Release", "Swing", "MakeUpGain", "TimeOffset", "ShortStepLength", "LongStepLength",
+        "LowpassActive", "LowpassCutoff", "LowpassReso", "DriveActive", "DriveInputGain",
+        "DriveOutputGain", "EchoActive", "EchoLevel", "EchoFeedback", "EchoTypeNormal",
+        "EchoTypeTriplet", "EchoPingPong", "PatternSelect" };
+    if (index < 28)
+        return globals[index];
+    if (index >= 300)
+        return "reserved";
+    const int offset = index - 28, p = offset / 34, slot = offset % 34;
+    const juce::String letter = juce::String::charToString ((juce::juce_wchar) ('A' + p));
+    if (slot == 0) return "PatternLength-" + letter;
+    if (slot == 1) return "TripletMode-" + letter;
+    const auto step = juce::String ((slot - 2) / 2 + 1).paddedLeft ('0', 2);
+    return ((slot % 2 == 0) ? "StepLength-" : "StepVolume-") + step + "-" + letter;
+}
+
+// LV2 hosts read the parameters in the order of the bundle's dsp.ttl; JUCE's own LV2 host lists
+// them sorted and adds the standard "enabled" port as a bypass parameter of its own, so the order is checked on the bundle file.
+void checkLv2ParameterOrder (const juce::File& bundle)
+{
+    const auto ttl = bundle.getChildFile ("dsp.ttl").loadFileAsString();
+    juce::StringArray labels;
+    for (int pos = 0; (pos = ttl.indexOf (pos, "a lv2:Parameter ;")) >= 0; ++pos)
+    {
+        const int labelStart = ttl.indexOf (pos, "rdfs:label \"") + 12;
+        labels.add (ttl.substring (labelStart, ttl.indexOf (labelStart, "\"")));
+    }
+    check (labels.size() == 350, "dsp.ttl lists 350 parameters, got " + juce::String (labels.size()));
+    for (int i = 0; i < juce::jmin (350, labels.size()); ++i)
+        check (labels[i] == nameOf (i), "dsp.ttl parameter " + juce::String (i) + " is " + nameOf (i) + ", got " + labels[i]);
+}
+
+void checkInstance (juce::AudioPluginInstance& plugin, bool hostKeepsOrder)
+{
+    const bool checkTexts = hostKeepsOrder;
+    check (plugin.getName() == "Korvane", "name is Korvane, got " + plugin.getName());
+    check (! plugin.acceptsMidi() && ! plugin.producesMidi(), "no MIDI");
+
+    juce::Array<juce::AudioProcessorParameter*> params;
+    for (auto* p : plugin.getParameters())
+        if (hostKeepsOrder || p != plugin.getBypassParameter())
+            params.add (p);
+
+    if (! hostKeepsOrder)
+    {
+        std::sort (params.begin(), params.end(), [] (auto* a, auto* b) { return a->getName (64) < b->getName (64); });
+        std::vector<juce::String> expected;
+        for (int i = 0; i < 350; ++i)
+            expected.push_back (nameOf (i));
+        std::sort (expected.begin(), expected.end());
+        check (params.size() == 350, "350 parameters besides the standard enabled port, got " + juce::String (params.size()));
+        for (int i = 0; i < juce::jmin (350, params.size()); ++i)
+            check (params[i]->getName (64) == expected[(size_t) i], "parameter set holds " + expected[(size_t) i] + ", found " + params[i]->getName (64));
+
+        // Put them back in index order by name for the checks below.
+        juce::Array<juce::AudioProcessorParameter*> ordered;
+        for (int i = 0; i < 350; ++i)
+            for (auto* p : params)
+                if (p->getName (64) == nameOf (i) && ! ordered.contains (p))
+                {
+                    ordered.add (p);
+                    break;
+                }
+        params = ordered;
+    }
+
+    check (params.size() == 350, "350 parameters, got " + juce::String (params.size()));
+
+    for (int i = 0; i < juce::jmin (350, params.size()); ++i)
+        check (params[i]->getName (64) == nameOf (i), "parameter " + juce::String (i) + " is named " + nameOf (i) + ", got " + params[i]->getName (64));
+
+    if (params.size() >= 300)
+    {
+        const std::pair<int, float> defaults[] = { { 3, 1.0f }, { 6, 0.22f }, { 10, 0.15f }, { 24, 0.4f }, { 30, 0.375f }, { 299, 1.0f } };
+        for (auto [index, value] : defaults)
+            check (std::abs (params[index]->getDefaultValue() - value) < 1e-6f, "default of " + nameOf (index));
+
+        if (checkTexts)
+        {
+            const std::tuple<int, float, const char*> texts[] = {
+                { 0, 0.0f, "BYPASS OFF" }, { 4, 0.25f, "-6.0dB" }, { 4, 0.5f, "+/-0dB" }, { 10, 0.15f, "2 %" },
+                { 12, 0.5f, "+/-0 %" }, { 24, 0.5f, "3/16" }, { 27, 1.0f, "H" }, { 30, 0.3f, "ShortStep" },
+                { 19, 1.0f, "+24.0dB" } };
+            for (auto [index, value, text] : texts)
+                check (params[index]->getText (value, 64) == text,
+                       "text of " + nameOf (index) + " at " + juce::String (value) + " is " + text + ", got " + params[index]->getText (value, 64));
+            check (params[10]->getCurrentValueAsText() == "2 %", "current text of Swing");
+        }
+    }
+
+    // VST3 exposes a program list only for more than one program; where a format shows the
+    // single program, its name is the preset's.
+    if (plugin.getNumPrograms() > 0)
+        check (plugin.getProgramName (plugin.getCurrentProgram()).isNotEmpty(), "program name is never empty");
+
+    using Set = juce::AudioChannelSet;
+    auto layout = [] (Set in, Set out) { juce::AudioProcessor::BusesLayout l; l.inputBuses.add (in); l.outputBuses.add (out); return l; };
+    check (plugin.checkBusesLayoutSupported (layout (Set::stereo(), Set::stereo())), "stereo layout");
+    check (! plugin.checkBusesLayoutSupported (layout (Set::create5point1(), Set::create5point1())), "5.1 refused");
+
+    plugin.setPlayConfigDetails (2, 2, 48000.0, 512);
+    plugin.prepareToPlay (48000.0, 512);
+    juce::AudioBuffer<float> buffer (2, 512);
+    for (int block = 0; block < 8; ++block)
+    {
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < 512; ++i)
+                buffer.setSample (ch, i, 0.5f * std::sin (0.05f * (float) (i + 512 * block)));
+        juce::MidiBuffer midi;
+        plugin.processBlock (buffer, midi);
+    }
+    float energy = 0.0f;
+    bool finite = true;
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < 512; ++i)
+        {
+            energy += std::abs (buffer.getSample (ch, i));
+            finite = finite && std::isfinite (buffer.getSample (ch, i));
+        }
+    check (finite && energy > 1.0f, "audio passes through, energy " + juce::String (energy));
+    plugin.releaseResources();
+
+    juce::MemoryBlock state;
+    plugin.getStateInformation (state);
+    check (state.getSize() > 8, "state chunk written");
+    plugin.setStateInformation (state.getData(), (int) state.getSize());
+}
+} // namespace
+
+int main (int argc, char** argv)
+{
+    if (argc != 3)
+    {
+        std::cout << "usage: korvane_host_check vst3|lv2 <bundle path>" << std::endl;
+        return 2;
+    }
+
+    juce::ScopedJuceInitialiser_GUI gui;
+    const juce::String kind (argv[1]);
+    const juce::File bundle (juce::File::getCurrentWorkingDirectory().getChildFile (argv[2]));
+    check (bundle.exists(), "bundle exists at " + bundle.getFullPathName());
+
+    std::unique_ptr<juce::AudioPluginInstance> plugin;
+
+    if (kind == "vst3")
+    {
+        juce::VST3PluginFormat format;
+        plugin = load (format, bundle.getFullPathName());
+        check (plugin != nullptr, "VST3 loads");
+        if (plugin != nullptr)
+            checkInstance (*plugin, true);
+    }
+    else
+    {
+        juce::LV2PluginFormat format;
+        const auto uris = format.searchPathsForPlugins (juce::FileSearchPath (bundle.getParentDirectory().getFullPathName()), false, false);
+        juce::String uri;
+        for (const auto& u : uris)
+            if (u.containsIgnoreCase ("korvane"))
+                uri = u;
+        check (uri.startsWith ("https://"), "LV2 URI is absolute https, got " + uri);
+        plugin = load (format, uri);
+        check (plugin != nullptr, "LV2 loads");
+        checkLv2ParameterOrder (bundle);
+        if (plugin != nullptr)
+            checkInstance (*plugin, false);
+    }
+
+    plugin.reset();
+    std::cout << (failures == 0 ? "host check passed" : "host check failed") << " (" << kind << ")" << std::endl;
+    return failures == 0 ? 0 : 1;
+}

@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# The main job: set up, build, install the plug-in for this user, and render a demo through it.
+set -euo pipefail
+here="$(cd "$(dirname "$0")/.." && pwd)"
+bash "$here/tools/setup.sh"
+bash "$here/tools/build.sh"
+bash "$here/tools/install.sh"
+render="$here/build/tools/korvane-render"
+if [ -x "$render" ]; then
+  mkdir -p "$here/out"
+  "$render" --output "$here/out/korvane-demo.wav"
+  echo "Demo render: $here/out/korvane-demo.wav"
+fi

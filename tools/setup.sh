@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# Installs everything Korvane needs to build and test on a fresh Debian machine.
+# JUCE comes from Debian's juce-modules-source, unpacked into .deps/ so that the
+# ~260 packages it would drag in as a full install are not needed.
+set -euo pipefail
+here="$(cd "$(dirname "$0")/.." && pwd)"
+
+packages=(g++ cmake ninja-build pkg-config ccache libasound2-dev libfreetype-dev libx11-dev
+  libxext-dev libxinerama-dev libxrandr-dev libxcursor-dev libxrender-dev libpng-dev
+  libjpeg-dev zlib1g-dev libgtest-dev libbenchmark-dev fontconfig-config fonts-dejavu-core
+  xvfb xauth)
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+
+sudo_cmd=()
+[ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
+
+if [ "${#missing[@]}" -gt 0 ]; then
+  echo "setup: installing ${missing[*]}"
+  "${sudo_cmd[@]}" apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+fi
+
+juce_root="$here/.deps/juce"
+if [ ! -f "$juce_root/.unpacked" ]; then
+  echo "setup: unpacking JUCE 7.0.5 (juce-modules-source) into .deps/juce"
+  tmp="$(mktemp -d)"
+  debs=(juce-modules-source juce-modules-source-data)
+  (cd "$tmp" && { apt-get download "${debs[@]}" >/dev/null 2>&1 || { "${sudo_cmd[@]}" apt-get update -qq && apt-get download "${debs[@]}" >/dev/null; }; })
+  rm -rf "$juce_root"; mkdir -p "$juce_root"
+  for deb in "$tmp"/*.deb; do dpkg -x "$deb" "$juce_root"; done
+  rm -rf "$tmp"
+  # The package's CMake files name /usr absolutely; point them at the unpacked copy.
+  find "$juce_root/usr/lib" -name '*.cmake' -exec sed -i "s#\"/usr/#\"$juce_root/usr/#g; s#\"/usr\"#\"$juce_root/usr\"#g" {} +
+  touch "$juce_root/.unpacked"
+fi
+echo "setup: done"
