@@ -25,6 +25,14 @@ std::unique_ptr<juce::AudioPluginInstance> load (juce::AudioPluginFormat& format
     if (types.isEmpty())
         return nullptr;
 
+    const auto& description = *types[0];
+    check (description.manufacturerName == "VelmoraLab", "manufacturer is VelmoraLab, got " + description.manufacturerName);
+    check (! description.isInstrument, "an effect, not an instrument");
+    if (format.getName() == "VST3") // JUCE's LV2 host reads no version
+        check (description.version == "1.0.0", "version is 1.0.0, got " + description.version);
+    if (format.getName() == "VST3")
+        check (description.category == "Fx|Dynamics", "VST3 category Fx|Dynamics, got " + description.category);
+
     juce::String error;
     auto instance = format.createInstanceFromDescription (*types[0], 48000.0, 512, error);
     if (instance == nullptr)
