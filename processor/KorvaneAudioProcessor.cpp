@@ -1,5 +1,11 @@
 #include "processor/KorvaneAudioProcessor.h"
 #include "editor/KorvaneAudioProcessorEditor.h"
+#include "presets/PresetMetadata.h"
+#include "presets/PresetNames.h"
+#include "presets/StateChunk.h"
+#include "presets/UserPresetFiles.h"
+
+#include <cmath>
 
 namespace korvane
 {
@@ -9,6 +15,16 @@ KorvaneAudioProcessor::KorvaneAudioProcessor()
                                 .withInput ("Input", juce::AudioChannelSet::stereo(), true)
                                 .withOutput ("Output", juce::AudioChannelSet::stereo(), true))
 {
+    // The pattern clipboard starts as 4 beats of full ShortSteps, without triplets.
+    clipboardPattern.lengthBeats = 4;
+    clipboardPattern.triplet = false;
+    clipboardPattern.lengthType.fill (StepCode::shortStep);
+    clipboardPattern.volume.fill (1.0f);
+
+    // The settings file and the editor size memory.
+    settingsFile = std::make_unique<SettingsFile>();
+    editorHeightRatio = (float) settingsFile->getEditorHeightRatio();
+
     // Parameters: the 300 named ones, then the 50 reserved host indices.
     parameterList = std::make_unique<PluginParameterList> (static_cast<ParameterChangeHandler*> (this));
     for (int i = 0; i < PluginParameterList::numHostParameters; ++i)
@@ -19,13 +35,29 @@ KorvaneAudioProcessor::KorvaneAudioProcessor()
     }
     parameterList->applyDefaultsToEngine();
 
-    currentPreset = juce::ValueTree ("Q7AudioPreset");
-    currentPreset.setProperty ("Q7PluginName", "Korvane", nullptr);
-    currentPreset.setProperty ("PresetName", "Default", nullptr);
+    // The current preset record, the factory bank (which loads "Default"), the user presets.
+    presets = std::make_unique<PresetManager> (*parameterList, static_cast<PresetHost&> (*this));
+    presets->buildFactoryBank();
+    openPresetsFolder();
+    patternCommands = std::make_unique<PatternCommands> (static_cast<PatternCommandTarget&> (*this), clipboardPattern);
 
     internalValues = std::make_unique<InternalValueStore>();
 
+    // From here on every change of the preset record is recorded.
+    presets->attachUndoManager (&undoManager);
     undoManager.beginNewTransaction();
+}
+
+void KorvaneAudioProcessor::openPresetsFolder()
+{
+    // The folder named in the settings file, else the default one, which is then stored.
+    auto path = settingsFile->getPresetsFolderPath().trim();
+    if (path.isEmpty() || ! juce::File::isAbsolutePath (path))
+    {
+        path = UserPresetFiles::defaultPresetsFolder().getFullPathName() + juce::File::getSeparatorString();
+        settingsFile->setPresetsFolderPath (path);
+    }
+    presets->setPresetsFolder (juce::File (path));
 }
 
 KorvaneAudioProcessor::~KorvaneAudioProcessor() = default;
@@ -76,24 +108,32 @@ void KorvaneAudioProcessor::parameterChanged (int index, float value)
 void KorvaneAudioProcessor::setParameterFromEditor (int index, float value, bool beginTransaction, bool markModified)
 {
     auto* parameter = getHostParameter (index);
-    if (parameter == nullptr || index >= PluginParameterList::numRegistered)
+    if (parameter == nullptr || index >= PluginParameterList::numRegistered || ! std::isfinite (value))
         return;
 
-    // setValueNotifyingHost sets the parameter and tells the host's listeners.
-    parameter->setValueNotifyingHost (value);
+    withPresetLock ([&]
+    {
+        // setValueNotifyingHost sets the parameter and tells the host's listeners; the
+        // preset record follows through the undo manager.
+        parameter->setValueNotifyingHost (juce::jlimit (0.0f, 1.0f, value));
+        presets->recordParameterValue (index);
 
-    if (beginTransaction)
-        undoManager.beginNewTransaction();
-    if (markModified)
-        presetModified.store (true);
+        if (beginTransaction)
+            presets->beginNewTransaction();
+        if (markModified)
+            presets->setPresetModified (true);
+    });
 }
 
 void KorvaneAudioProcessor::selectPattern (int n)
 {
     if (n == getSelectedPattern() || n < 0 || n > 7)
         return;
-    setParameterFromEditor (parameterList->indexOf ("PatternSelect"), (float) n / 7.0f, false, true);
-    undoManager.beginNewTransaction();
+    withPresetLock ([&]
+    {
+        setParameterFromEditor (parameterList->indexOf ("PatternSelect"), (float) n / 7.0f, false, true);
+        presets->beginNewTransaction();
+    });
 }
 
 void KorvaneAudioProcessor::setStepVolume (int stepNumber, float value)
@@ -155,38 +195,248 @@ void KorvaneAudioProcessor::setInternalValue (const juce::String& key, const juc
     }
 }
 
-//==============================================================================
+//============================================================================== presets
+template <typename Operation>
+void KorvaneAudioProcessor::withPresetLock (Operation&& operation)
+{
+    {
+        const juce::ScopedLock lock (presets->getLock());
+        operation();
+    }
+    if (hostDisplayUpdatePending.exchange (false))
+        updateHostDisplay();
+}
+
+void KorvaneAudioProcessor::setParameterNotifyingHost (int index, float value)
+{
+    if (auto* parameter = getHostParameter (index))
+        parameter->setValueNotifyingHost (value);
+}
+
+void KorvaneAudioProcessor::presetNameChanged()
+{
+    parameterList->flagPresetNameChanged();
+    hostDisplayUpdatePending.store (true);
+}
+
 juce::String KorvaneAudioProcessor::getCurrentPresetName() const
 {
-    juce::String name = currentPreset.isValid() ? currentPreset.getProperty ("PresetName", "Init").toString() : "Init";
-    if (presetModified.load())
-        name = name.removeCharacters ("*") + "*";
-    return name.isNotEmpty() ? name : juce::String ("Init");
+    const juce::ScopedLock lock (presets->getLock());
+    return presets->getCurrentPresetName();
 }
 
 void KorvaneAudioProcessor::changeProgramName (int, const juce::String& newName)
 {
-    currentPreset.setProperty ("PresetName", newName, &undoManager);
-    parameterList->flagPresetNameChanged();
-    updateHostDisplay();
+    withPresetLock ([&] { presets->changeProgramName (newName); });
+}
+
+juce::ValueTree KorvaneAudioProcessor::getCurrentPreset() const
+{
+    const juce::ScopedLock lock (presets->getLock());
+    return presets->getCurrentPreset().createCopy();
+}
+
+int KorvaneAudioProcessor::getCurrentPresetIndex() const
+{
+    const juce::ScopedLock lock (presets->getLock());
+    return presets->getCurrentPresetIndex();
+}
+
+bool KorvaneAudioProcessor::isCurrentPresetFactory() const
+{
+    const juce::ScopedLock lock (presets->getLock());
+    return presets->isCurrentPresetFactory();
+}
+
+void KorvaneAudioProcessor::loadFactoryPreset (int index)       { withPresetLock ([&] { presets->loadFactoryPreset (index); }); }
+void KorvaneAudioProcessor::loadUserPresetAt (int index)        { withPresetLock ([&] { presets->loadUserPresetAt (index); }); }
+void KorvaneAudioProcessor::loadUserPreset (const juce::String& name) { withPresetLock ([&] { presets->loadUserPreset (name); }); }
+void KorvaneAudioProcessor::nextPreset()                        { withPresetLock ([&] { presets->nextPreset(); }); }
+void KorvaneAudioProcessor::previousPreset()                    { withPresetLock ([&] { presets->previousPreset(); }); }
+
+juce::StringArray KorvaneAudioProcessor::getFactoryPresetNames() const
+{
+    const juce::ScopedLock lock (presets->getLock());
+    return presets->getFactoryPresetNames();
+}
+
+juce::StringArray KorvaneAudioProcessor::getUserPresetNames()
+{
+    const juce::ScopedLock lock (presets->getLock());
+    return presets->getUserPresetNames();
+}
+
+const juce::String& KorvaneAudioProcessor::getAllowedPresetNameCharacters()
+{
+    return PresetNames::getAllowedPresetNameCharacters();
+}
+
+bool KorvaneAudioProcessor::renamePresetFromEditor (const juce::String& typed)
+{
+    bool accepted = false;
+    withPresetLock ([&] { accepted = presets->renameFromEditor (typed); });
+    return accepted;
+}
+
+bool KorvaneAudioProcessor::saveUserPreset (const juce::String& name)
+{
+    const auto metadata = createPresetMetadata (getTotalNumInputChannels(), getTotalNumOutputChannels(), getSampleRate());
+    bool written = false;
+    withPresetLock ([&] { written = presets->saveUserPreset (name, metadata); });
+    return written;
+}
+
+juce::File KorvaneAudioProcessor::getPresetsFolder() const
+{
+    const juce::ScopedLock lock (presets->getLock());
+    return presets->getPresetsFolder();
+}
+
+void KorvaneAudioProcessor::revealPresetsFolder() const
+{
+    getPresetsFolder().revealToUser();
+}
+
+//============================================================================== pattern commands
+Pattern::Values KorvaneAudioProcessor::getPatternValues (int pattern) const noexcept
+{
+    return patterns[juce::jlimit (0, PatternStorage::numPatterns - 1, pattern)].load();
+}
+
+bool KorvaneAudioProcessor::setPatternParameter (const juce::String& name, float value)
+{
+    const int index = parameterList->indexOf (name);
+    if (index < 0)
+        return false;
+    setParameterFromEditor (index, value, false, true);
+    return true;
+}
+
+void KorvaneAudioProcessor::initPattern (bool l, bool v, bool withLength)  { withPresetLock ([&] { patternCommands->initPattern (l, v, withLength); }); }
+void KorvaneAudioProcessor::randomizePattern (bool l, bool v)               { withPresetLock ([&] { patternCommands->randomizePattern (l, v); }); }
+void KorvaneAudioProcessor::shiftPattern (bool l, bool v, bool toRight)     { withPresetLock ([&] { patternCommands->shiftPattern (l, v, toRight); }); }
+void KorvaneAudioProcessor::copyPattern (bool l, bool v, bool whole)        { withPresetLock ([&] { patternCommands->copyPattern (l, v, whole); }); }
+void KorvaneAudioProcessor::pastePattern (bool l, bool v, bool whole)       { withPresetLock ([&] { patternCommands->pastePattern (l, v, whole); }); }
+void KorvaneAudioProcessor::pasteSteps (bool l, bool v, int first, int last) { withPresetLock ([&] { patternCommands->pasteSteps (l, v, first, last); }); }
+void KorvaneAudioProcessor::copyBeat (int beat, bool lengthsRow)            { withPresetLock ([&] { patternCommands->copyBeat (beat, lengthsRow); }); }
+void KorvaneAudioProcessor::pasteBeat (int beat, bool lengthsRow)           { withPresetLock ([&] { patternCommands->pasteBeat (beat, lengthsRow); }); }
+void KorvaneAudioProcessor::setTripletMode (bool on)                        { withPresetLock ([&] { patternCommands->setTripletMode (on); }); }
+void KorvaneAudioProcessor::setPatternLength (int beats)                    { withPresetLock ([&] { patternCommands->setPatternLength (beats); }); }
+
+void KorvaneAudioProcessor::setPatternRandomSeed (juce::int64 seed)
+{
+    withPresetLock ([&] { patternCommands->getRandom().setSeed (seed); });
+}
+
+//============================================================================== undo
+void KorvaneAudioProcessor::undo()
+{
+    withPresetLock ([&]
+    {
+        undoManager.undo();
+        presets->syncFromPresetRecord();
+        parameterList->flagUndoStateChanged();
+    });
+}
+
+void KorvaneAudioProcessor::redo()
+{
+    withPresetLock ([&]
+    {
+        undoManager.redo();
+        presets->syncFromPresetRecord();
+        parameterList->flagUndoStateChanged();
+    });
+}
+
+bool KorvaneAudioProcessor::canUndo() const
+{
+    const juce::ScopedLock lock (presets->getLock());
+    return undoManager.canUndo();
+}
+
+bool KorvaneAudioProcessor::canRedo() const
+{
+    const juce::ScopedLock lock (presets->getLock());
+    return undoManager.canRedo();
+}
+
+void KorvaneAudioProcessor::clearUndoHistory()
+{
+    withPresetLock ([&]
+    {
+        undoManager.clearUndoHistory();
+        parameterList->flagUndoStateChanged();
+    });
+}
+
+void KorvaneAudioProcessor::beginNewTransaction()
+{
+    withPresetLock ([&] { undoManager.beginNewTransaction(); });
+}
+
+//============================================================================== state chunk
+juce::String KorvaneAudioProcessor::getChannelName() const
+{
+    const juce::ScopedLock lock (presets->getLock());
+    return channelName;
+}
+
+void KorvaneAudioProcessor::setChannelName (const juce::String& name)
+{
+    const juce::ScopedLock lock (presets->getLock());
+    channelName = name;
 }
 
 void KorvaneAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
-    juce::XmlElement xml ("Q7PLUGINSETTINGS");
-    xml.setAttribute ("pluginName", "Korvane");
+    StateChunk::Contents contents;
+    {
+        const juce::ScopedLock lock (presets->getLock());
+        contents.programName = presets->getCurrentPresetName();
+        contents.channelName = channelName;
+        contents.currentPresetIsFactory = presets->isCurrentPresetFactory();
+    }
+    contents.defaultEditorHeight = editorDefaultHeight.load();
+    contents.lastEditorHeight = editorCurrentHeight.load();
+    contents.colourSchemeBrightness = (double) colourSchemeBrightness.load();
     for (int i = 0; i < PluginParameterList::numRegistered; ++i)
-        xml.setAttribute (parameterList->getParameterName (i), (double) parameterList->getParameter (i));
-    copyXmlToBinary (xml, destData);
+        contents.parameters[(size_t) i] = parameterList->getParameter (i);
+    for (int i = 0; i < InternalValueStore::numEntries; ++i)
+        contents.internalValues[(size_t) i] = internalValues->getValueAt (i);
+
+    StateChunk::write (contents, *parameterList, destData);
 }
 
 void KorvaneAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    const auto xml = getXmlFromBinary (data, sizeInBytes);
-    if (xml == nullptr || ! xml->hasTagName ("Q7PLUGINSETTINGS") || xml->getStringAttribute ("pluginName") != "Korvane")
+    // Reading and checking need no lock; a chunk that is refused changes nothing.
+    const auto restored = StateChunk::read (data, sizeInBytes, *parameterList);
+    if (! restored.has_value())
         return;
-    for (int i = 0; i < PluginParameterList::numRegistered; ++i)
-        parameterList->setParameter (i, (float) xml->getDoubleAttribute (parameterList->getParameterName (i), 0.0));
+
+    withPresetLock ([&]
+    {
+        const int defaultHeight = restored->defaultEditorHeight.value_or (editorDefaultHeight.load());
+        editorDefaultHeight.store (defaultHeight);
+        editorCurrentHeight.store (restored->lastEditorHeight.value_or (defaultHeight));
+        colourSchemeBrightness.store (0.3f);
+
+        presets->changeProgramName (restored->programName);
+        if (restored->channelName.has_value())
+            channelName = *restored->channelName;
+
+        presets->setCurrentPresetIsFactory (restored->currentPresetIsFactory == 1);
+        if (restored->currentPresetIsFactory != -1)
+            presets->findCurrentPresetIndex();
+
+        for (int i = 0; i < PluginParameterList::numRegistered; ++i)
+            parameterList->setParameter (i, restored->parameters[(size_t) i]);
+        for (int i = 0; i < InternalValueStore::numEntries; ++i)
+            setInternalValue (InternalValueStore::keys[i], juce::var (restored->internalValues[(size_t) i]));
+
+        presets->capturePresetValues();
+    });
 }
 
 } // namespace korvane

@@ -7,6 +7,9 @@
 #include "processor/PatternStorage.h"
 #include "processor/PluginParameterList.h"
 #include "processor/Receivers.h"
+#include "presets/PatternCommands.h"
+#include "presets/PresetManager.h"
+#include "presets/SettingsFile.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_data_structures/juce_data_structures.h>
@@ -19,7 +22,9 @@ namespace korvane
 {
 
 class KorvaneAudioProcessor : public juce::AudioProcessor,
-                              private ParameterChangeHandler
+                              private ParameterChangeHandler,
+                              private PresetHost,
+                              private PatternCommandTarget
 {
 public:
     KorvaneAudioProcessor();
@@ -69,7 +74,7 @@ public:
     void setStepLength (int stepNumber, float value);
     float getStepVolume (int stepIndex) const noexcept;
     float getStepLength (int stepIndex) const noexcept;
-    int getSelectedPattern() const noexcept { return engine.selectedPattern.get(); }
+    int getSelectedPattern() const noexcept override { return engine.selectedPattern.get(); }
     int getSelectedPatternLengthBeats() const noexcept { return patterns[getSelectedPattern()].beats(); }
     int getCurrentStep() const noexcept { return currentStep.load (std::memory_order_relaxed); }
     bool isHostPlaying() const noexcept { return controls.hostPlaying.load(); }
@@ -83,13 +88,61 @@ public:
     void setOutputMeter (MeterReceiver* m) noexcept { outputMeter.attach (m); }
     void setWaveDisplay (WaveDisplayReceiver* d) noexcept { waveDisplay.attach (d); }
 
-    // Presets
+    // Presets. All preset, pattern-command and undo operations may be called on the message
+    // thread while a host restores a state on another thread; they are serialised by the
+    // preset model's lock, which the audio thread never takes.
     juce::String getCurrentPresetName() const;
-    bool isPresetModified() const noexcept { return presetModified.load(); }
-    juce::ValueTree& getCurrentPreset() noexcept { return currentPreset; }
+    bool isPresetModified() const noexcept { return presets->isPresetModified(); }
+    juce::ValueTree getCurrentPreset() const;   // a copy of the current preset record
+    int getCurrentPresetIndex() const;
+    bool isCurrentPresetFactory() const;
+    void loadFactoryPreset (int index);
+    void loadUserPresetAt (int index);
+    void loadUserPreset (const juce::String& name);
+    void nextPreset();
+    void previousPreset();
+    juce::StringArray getFactoryPresetNames() const;
+    juce::StringArray getUserPresetNames();
+    static const juce::String& getAllowedPresetNameCharacters();
+    // A name typed into the preset-name label; false when it is refused.
+    bool renamePresetFromEditor (const juce::String& typed);
+    // Saves the current preset as a user preset file; true only when the file was written.
+    bool saveUserPreset (const juce::String& name);
+    juce::File getPresetsFolder() const;
+    void revealPresetsFolder() const;
+
+    // Pattern commands on the selected pattern; each one is one undo step.
+    void initPattern (bool lengths, bool volumes, bool includingLength);
+    void randomizePattern (bool lengths, bool volumes);
+    void shiftPattern (bool lengths, bool volumes, bool toRight);
+    void copyPattern (bool lengths, bool volumes, bool wholePattern);
+    void pastePattern (bool lengths, bool volumes, bool wholePattern);
+    void pasteSteps (bool lengths, bool volumes, int firstSlot, int lastSlot);
+    void copyBeat (int beat, bool lengthsRow);
+    void pasteBeat (int beat, bool lengthsRow);
+    void setTripletMode (bool on);
+    void setPatternLength (int beats);
+    const Pattern::Values& getClipboardPattern() const noexcept { return clipboardPattern; }
+    void setPatternRandomSeed (juce::int64 seed);
 
     // Undo
+    void undo();
+    void redo();
+    bool canUndo() const;
+    bool canRedo() const;
+    void clearUndoHistory();
+    void beginNewTransaction() override;
+    // Message thread only, and only while no host restore can run.
     juce::UndoManager& getUndoManager() noexcept { return undoManager; }
+
+    // Carried by the state chunk
+    juce::String getChannelName() const;
+    void setChannelName (const juce::String& name);
+    float getColourSchemeBrightness() const noexcept { return colourSchemeBrightness.load(); }
+    void setColourSchemeBrightness (float b) noexcept { colourSchemeBrightness.store (b); }
+
+    SettingsFile& getSettingsFile() noexcept { return *settingsFile; }
+    float getEditorHeightRatio() const noexcept { return editorHeightRatio; }
 
     // Editor size memory
     int getEditorDefaultHeight() const noexcept { return editorDefaultHeight; }
@@ -104,6 +157,19 @@ public:
 private:
     void parameterChanged (int index, float value) override;
 
+    // PresetHost
+    void setParameterNotifyingHost (int index, float value) override;
+    void presetNameChanged() override;
+    // PatternCommandTarget
+    Pattern::Values getPatternValues (int pattern) const noexcept override;
+    bool setPatternParameter (const juce::String& name, float value) override;
+
+    // Runs a preset operation under the preset lock, then tells the host about a new
+    // preset name outside it.
+    template <typename Operation>
+    void withPresetLock (Operation&& operation);
+    void openPresetsFolder();
+
     //==================================================================== members
     EngineParameters engine;
     EngineControls controls;
@@ -114,12 +180,17 @@ private:
     std::array<HostParameter*, PluginParameterList::numHostParameters> hostParameters {};
     std::unique_ptr<InternalValueStore> internalValues;
 
-    juce::ValueTree currentPreset;
-    std::atomic<bool> presetModified { false };
+    std::unique_ptr<SettingsFile> settingsFile;
+    std::unique_ptr<PresetManager> presets;
+    std::unique_ptr<PatternCommands> patternCommands;
     juce::UndoManager undoManager;
+    std::atomic<bool> hostDisplayUpdatePending { false };
 
-    int editorDefaultHeight = 540;
-    int editorCurrentHeight = 540;
+    juce::String channelName { "No Channel Name" };
+    std::atomic<float> colourSchemeBrightness { 0.3f };
+
+    std::atomic<int> editorDefaultHeight { 540 };
+    std::atomic<int> editorCurrentHeight { 540 };
     float editorHeightRatio = 0.5f;
 
     ReceiverSlot<MeterReceiver> inputMeter, outputMeter;

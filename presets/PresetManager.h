@@ -1,0 +1,106 @@
+#pragma once
+
+#include "presets/PresetRecord.h"
+
+#include <juce_data_structures/juce_data_structures.h>
+
+#include <atomic>
+#include <vector>
+
+namespace korvane
+{
+
+// What the preset model needs from the processor.
+class PresetHost
+{
+public:
+    virtual ~PresetHost() = default;
+    // Sets the parameter and tells the host's listeners.
+    virtual void setParameterNotifyingHost (int index, float value) = 0;
+    // The current preset's name changed: the editor and the host display follow.
+    virtual void presetNameChanged() = 0;
+};
+
+// The current preset record, the factory and user preset lists, the current preset's index and
+// kind, preset loads and navigation. Every change of the record goes through the undo manager
+// once one is attached, which makes edits, commands and loads undoable.
+//
+// Thread safety: the record, the lists and the undo manager are guarded by getLock(). The
+// processor takes it around every operation, so a host that restores a state on another thread
+// cannot meet the editor half way through an edit. The audio thread never takes it.
+class PresetManager
+{
+public:
+    PresetManager (PluginParameterList& parameters, PresetHost& host);
+
+    juce::CriticalSection& getLock() const noexcept { return lock; }
+    void attachUndoManager (juce::UndoManager* manager) noexcept { undo = manager; }
+    juce::UndoManager* getUndoManager() const noexcept { return undo; }
+
+    //============================================================ the current record
+    juce::ValueTree createPresetRecord() const;
+    juce::ValueTree& getCurrentPreset() noexcept { return currentPreset; }
+    void capturePresetValues();
+    // Records the parameter's present value in the current record when it differs.
+    void recordParameterValue (int index);
+    void changeProgramName (const juce::String& name);
+    juce::String getCurrentPresetName() const;
+
+    bool isPresetModified() const noexcept { return presetModified.load(); }
+    void setPresetModified (bool modified) noexcept { presetModified.store (modified); }
+    int getCurrentPresetIndex() const noexcept { return currentPresetIndex; }
+    bool isCurrentPresetFactory() const noexcept { return currentPresetIsFactory; }
+    void setCurrentPresetIsFactory (bool factory) noexcept { currentPresetIsFactory = factory; }
+    void findCurrentPresetIndex();
+
+    //============================================================ applying and loading
+    void applyPresetRecord (const juce::ValueTree& record);
+    void syncFromPresetRecord();
+    void loadFactoryPreset (int index);
+    void loadUserPresetAt (int index);
+    void loadUserPreset (const juce::String& name);
+    void nextPreset();
+    void previousPreset();
+
+    //============================================================ factory bank
+    void addFactoryPreset (const juce::String& name, const std::vector<std::pair<juce::String, juce::String>>& overrides);
+    void buildFactoryBank();
+    juce::StringArray getFactoryPresetNames() const { return factoryPresetNames; }
+    const juce::ValueTree& getFactoryPreset (int index) const;
+
+    //============================================================ user presets
+    void setPresetsFolder (const juce::File& folder);
+    const juce::File& getPresetsFolder() const noexcept { return presetsFolder; }
+    void refreshUserPresets();
+    juce::StringArray getUserPresetNames();
+    // Saves the current preset as a file under the name (made file-safe) and loads it back.
+    // False when nothing was written: a name with nothing usable left, or a failed write.
+    bool saveUserPreset (const juce::String& name, const juce::StringPairArray& metadata);
+
+    // A rename typed in the editor: trimmed, only allowed characters kept. False (and nothing
+    // changed) when nothing is left.
+    bool renameFromEditor (const juce::String& typed);
+
+    void beginNewTransaction();
+
+private:
+    juce::File userPresetFile (const juce::String& name) const;
+    void mergeIntoCurrentPreset (const juce::ValueTree& source);
+
+    PluginParameterList& parameters;
+    PresetHost& host;
+    juce::UndoManager* undo = nullptr;
+    mutable juce::CriticalSection lock;
+
+    juce::ValueTree currentPreset;
+    std::vector<juce::ValueTree> factoryPresets;
+    juce::StringArray factoryPresetNames;
+    juce::StringArray userPresetNames;
+    juce::File presetsFolder;
+
+    int currentPresetIndex = 0;
+    bool currentPresetIsFactory = true;
+    std::atomic<bool> presetModified { false };
+};
+
+} // namespace korvane

@@ -1,0 +1,27 @@
+#include "presets/PresetMetadata.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+namespace korvane
+{
+
+juce::StringPairArray createPresetMetadata (int numInputChannels, int numOutputChannels, double sampleRate)
+{
+    using S = juce::SystemStats;
+    juce::StringPairArray m;
+    m.set ("PluginVersion", "1.0.0");
+    m.set ("PresetType", "User");
+    m.set ("LastSaved", juce::Time::getCurrentTime().toString (true, true, true, false));
+    m.set ("Host", juce::PluginHostType().getHostDescription());
+    m.set ("InOutChannelConfig", juce::String (numInputChannels) + " / " + juce::String (numOutputChannels));
+    m.set ("SampleRate", juce::String (sampleRate) + " Hz");
+    m.set ("OS", S::getOperatingSystemName() + " / 64bit");
+    m.set ("Language", S::getUserLanguage() + " / " + S::getDisplayLanguage());
+    m.set ("Region", S::getUserRegion());
+    m.set ("User", S::getLogonName() + " / " + S::getFullUserName());
+    m.set ("Device", S::getCpuVendor() + " " + juce::String (S::getCpuSpeedInMegahertz()) + "MHz " + juce::String (S::getNumCpus())
+                         + " CPU cores / " + juce::String (S::getMemorySizeInMegabytes()) + "MB Memory");
+    return m;
+}
+
+} // namespace korvane

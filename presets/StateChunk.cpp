@@ -1,0 +1,157 @@
+#include "presets/StateChunk.h"
+#include "presets/BoundedXml.h"
+
+#include <cmath>
+#include <cstdio>
+
+namespace korvane
+{
+
+juce::String StateChunk::formatNumber (double value)
+{
+    char text[64];
+    std::snprintf (text, sizeof (text), "%.20g", value);
+    return juce::String (text);
+}
+
+int StateChunk::parseLeadingInteger (const juce::String& text)
+{
+    auto p = text.trimStart().getCharPointer();
+    bool negative = false;
+    if (*p == '-' || *p == '+')
+    {
+        negative = *p == '-';
+        ++p;
+    }
+
+    constexpr juce::int64 limit = 1000000000;
+    juce::int64 value = 0;
+    while (*p >= '0' && *p <= '9')
+    {
+        value = juce::jmin (limit, value * 10 + (juce::int64) (*p - '0'));
+        ++p;
+    }
+    return (int) (negative ? -value : value);
+}
+
+std::unique_ptr<juce::XmlElement> StateChunk::createElement (const Contents& c, const PluginParameterList& parameters)
+{
+    auto xml = std::make_unique<juce::XmlElement> ("Q7PLUGINSETTINGS");
+    xml->setAttribute ("pluginName", "Korvane");
+    xml->setAttribute ("defaultEditorHeight", juce::String (c.defaultEditorHeight));
+    xml->setAttribute ("lastEditorHeight", juce::String (c.lastEditorHeight));
+    xml->setAttribute ("colourSchemeBrightnessAsDouble", formatNumber (c.colourSchemeBrightness));
+    xml->setAttribute ("programName", c.programName);
+    xml->setAttribute ("channelName", c.channelName);
+    xml->setAttribute ("currentPresetIsFactory", c.currentPresetIsFactory ? "1" : "0");
+
+    for (int i = 0; i < PluginParameterList::numRegistered; ++i)
+        xml->setAttribute (parameters.getParameterName (i), formatNumber ((double) c.parameters[(size_t) i]));
+
+    for (int i = 0; i < InternalValueStore::numEntries; ++i)
+        xml->setAttribute (InternalValueStore::keys[i], c.internalValues[(size_t) i].toString());
+
+    return xml;
+}
+
+void StateChunk::wrap (const juce::XmlElement& element, juce::MemoryBlock& destination)
+{
+    destination.reset();
+    {
+        juce::MemoryOutputStream out (destination, false);
+        out.writeInt ((int) magicNumber);
+        out.writeInt (0);
+        element.writeTo (out, juce::XmlElement::TextFormat().singleLine().withoutHeader());
+        out.writeByte (0);
+    }
+    const auto count = juce::ByteOrder::swapIfBigEndian ((juce::uint32) destination.getSize() - 8);
+    destination.copyFrom (&count, 4, sizeof (count));
+}
+
+void StateChunk::write (const Contents& contents, const PluginParameterList& parameters, juce::MemoryBlock& destination)
+{
+    wrap (*createElement (contents, parameters), destination);
+}
+
+std::unique_ptr<juce::XmlElement> StateChunk::unwrap (const void* data, int sizeInBytes)
+{
+    if (data == nullptr || sizeInBytes < 9 || sizeInBytes > maximumChunkSize + 8)
+        return nullptr;
+    if (juce::ByteOrder::littleEndianInt (data) != magicNumber)
+        return nullptr;
+
+    const auto count = (int) juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4));
+    if (count <= 0)
+        return nullptr;
+
+    // The text ends at its zero byte; a count larger than the data is cut to the data.
+    const auto* text = static_cast<const char*> (data) + 8;
+    const int available = juce::jmin (count, sizeInBytes - 8);
+    int length = 0;
+    while (length < available && text[length] != 0)
+        ++length;
+
+    auto element = parseBoundedXml (textFromUTF8 (text, (size_t) length));
+    if (element == nullptr || element->getNumAttributes() > maximumAttributes)
+        return nullptr;
+    return element;
+}
+
+static std::optional<double> finiteNumber (const juce::XmlElement& xml, const juce::String& name)
+{
+    if (! xml.hasAttribute (name))
+        return std::nullopt;
+    const double d = xml.getStringAttribute (name).trim().getDoubleValue();
+    if (! std::isfinite (d))
+        return std::nullopt;
+    return d;
+}
+
+static double restoredInternalValue (int index, double value)
+{
+    switch (index)
+    {
+        case InternalValueStore::waveDisplayZoomFactorYNormed:
+        case InternalValueStore::waveDisplayCursorTailBrightness:
+        case InternalValueStore::waveDisplayRhythmicLinesBrightness:
+            return juce::jlimit (0.0, 1.0, value);
+        default:
+            // Integer readers convert the value; keep it where that conversion is defined.
+            return juce::jlimit (-1.0e9, 1.0e9, value);
+    }
+}
+
+std::optional<StateChunk::Restored> StateChunk::read (const void* data, int sizeInBytes, const PluginParameterList& parameters)
+{
+    const auto xml = unwrap (data, sizeInBytes);
+    if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase ("Q7PLUGINSETTINGS"))
+        return std::nullopt;
+    if (! xml->hasAttribute ("pluginName") || xml->getStringAttribute ("pluginName") != "Korvane")
+        return std::nullopt;
+
+    Restored r;
+    const auto height = [&xml] (const char* name) -> std::optional<int>
+    {
+        if (! xml->hasAttribute (name))
+            return std::nullopt;
+        return juce::jlimit (minimumEditorHeight, maximumEditorHeight, parseLeadingInteger (xml->getStringAttribute (name)));
+    };
+    r.defaultEditorHeight = height ("defaultEditorHeight");
+    r.lastEditorHeight = height ("lastEditorHeight");
+    r.programName = xml->getStringAttribute ("programName", "(NO NAME)");
+    if (xml->hasAttribute ("channelName"))
+        r.channelName = xml->getStringAttribute ("channelName");
+    if (xml->hasAttribute ("currentPresetIsFactory"))
+        r.currentPresetIsFactory = parseLeadingInteger (xml->getStringAttribute ("currentPresetIsFactory"));
+
+    // Missing or non-finite values read as 0; others are kept within 0..1.
+    for (int i = 0; i < PluginParameterList::numRegistered; ++i)
+        r.parameters[(size_t) i] = (float) juce::jlimit (0.0, 1.0, finiteNumber (*xml, parameters.getParameterName (i)).value_or (0.0));
+
+    for (int i = 0; i < InternalValueStore::numEntries; ++i)
+        r.internalValues[(size_t) i] = restoredInternalValue (i, finiteNumber (*xml, InternalValueStore::keys[i]).value_or (0.0));
+
+    return r;
+}
+
+} // namespace korvane

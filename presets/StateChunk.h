@@ -1,0 +1,69 @@
+#pragma once
+
+#include "processor/InternalValueStore.h"
+#include "processor/PluginParameterList.h"
+
+#include <juce_core/juce_core.h>
+
+#include <array>
+#include <optional>
+
+namespace korvane
+{
+
+// The plug-in state a host keeps in its project: the element "Q7PLUGINSETTINGS", wrapped as
+// the magic number 0x21324356, the byte count and the XML text on one line without a
+// declaration, ending in a zero byte.
+namespace StateChunk
+{
+    constexpr juce::uint32 magicNumber = 0x21324356;
+    // Far above any real chunk (about 12 KB); larger or busier input is refused unread.
+    constexpr int maximumChunkSize = 1024 * 1024;
+    constexpr int maximumAttributes = 4096;
+
+    struct Contents
+    {
+        int defaultEditorHeight = 0;
+        int lastEditorHeight = 0;
+        double colourSchemeBrightness = 0.3;
+        juce::String programName;
+        juce::String channelName;
+        bool currentPresetIsFactory = true;
+        std::array<float, PluginParameterList::numRegistered> parameters {};
+        std::array<juce::var, InternalValueStore::numEntries> internalValues;
+    };
+
+    // What a chunk restores, already checked: numbers finite, parameters within 0..1.
+    struct Restored
+    {
+        std::optional<int> defaultEditorHeight, lastEditorHeight;
+        juce::String programName;
+        std::optional<juce::String> channelName;
+        int currentPresetIsFactory = -1;
+        std::array<float, PluginParameterList::numRegistered> parameters {};
+        std::array<double, InternalValueStore::numEntries> internalValues {};
+    };
+
+    // Heights outside this range are brought into it, so a damaged chunk cannot ask for a
+    // window of no size or of millions of pixels.
+    constexpr int minimumEditorHeight = 100;
+    constexpr int maximumEditorHeight = 16384;
+
+    // A number as text with up to 20 significant digits ("0.5", "0.17000000178813934326").
+    juce::String formatNumber (double value);
+
+    // The leading integer of a text (optional sign, digits), saturated; 0 without digits.
+    int parseLeadingInteger (const juce::String& text);
+
+    std::unique_ptr<juce::XmlElement> createElement (const Contents& contents, const PluginParameterList& parameters);
+    void write (const Contents& contents, const PluginParameterList& parameters, juce::MemoryBlock& destination);
+
+    void wrap (const juce::XmlElement& element, juce::MemoryBlock& destination);
+    std::unique_ptr<juce::XmlElement> unwrap (const void* data, int sizeInBytes);
+
+    // Nothing when the chunk cannot be unwrapped or parsed, has another tag, or does not name
+    // "Korvane" as its plug-in.
+    std::optional<Restored> read (const void* data, int sizeInBytes, const PluginParameterList& parameters);
+}
+
+} // namespace korvane

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "presets/UserPresetFiles.h"
+#include "processor/KorvaneAudioProcessor.h"
+
+#include <gtest/gtest.h>
+
+namespace korvane::testing
+{
+
+inline int indexOf (KorvaneAudioProcessor& p, const juce::String& name)
+{
+    return p.getParameterList().indexOf (name);
+}
+
+inline float valueOf (KorvaneAudioProcessor& p, const juce::String& name)
+{
+    return p.getParameterList().getParameter (indexOf (p, name));
+}
+
+// Sets a parameter the way the editor does, as its own undo step.
+inline void edit (KorvaneAudioProcessor& p, const juce::String& name, float value)
+{
+    p.setParameterFromEditor (indexOf (p, name), value, true, true);
+}
+
+inline juce::File presetsFolder() { return UserPresetFiles::defaultPresetsFolder(); }
+
+// Every test that touches user presets starts from an empty folder (inside the private
+// HOME that the test main sets up).
+class UserPresetFolderTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        presetsFolder().deleteRecursively();
+        presetsFolder().createDirectory();
+    }
+    void TearDown() override { presetsFolder().deleteRecursively(); }
+
+    static juce::File fileFor (const juce::String& name) { return presetsFolder().getChildFile (name + ".q7p"); }
+
+    static void writeBytes (const juce::File& file, const juce::MemoryBlock& bytes)
+    {
+        ASSERT_TRUE (file.replaceWithData (bytes.getData(), bytes.getSize()));
+    }
+
+    // A preset file with a plain (uncompressed) body.
+    static juce::MemoryBlock plainPresetFile (const juce::String& document, const char* headerTail = "")
+    {
+        juce::MemoryOutputStream out;
+        out << UserPresetFiles::headerMagic << headerTail;
+        out.writeByte (0);
+        out << document;
+        out.writeByte (0);
+        return out.getMemoryBlock();
+    }
+
+    static juce::MemoryBlock compressedPresetFile (const juce::String& document, const char* headerTail = "c")
+    {
+        juce::MemoryOutputStream out;
+        out << UserPresetFiles::headerMagic << headerTail;
+        out.writeByte (0);
+        {
+            juce::GZIPCompressorOutputStream zipped (out, 9);
+            zipped << document;
+            zipped.writeByte (0);
+        }
+        return out.getMemoryBlock();
+    }
+};
+
+} // namespace korvane::testing
