@@ -1,0 +1,196 @@
+#include "widgets/CrxSyncedWaveDisplayComponent.h"
+
+#include "widgets/CrxEnvAHDSRComponent.h"
+#include "widgets/CrxPalette.h"
+
+namespace korvane
+{
+
+CrxSyncedWaveDisplayComponent::CrxSyncedWaveDisplayComponent()
+{
+    setOpaque (false);
+    startTimer (13);
+}
+
+CrxSyncedWaveDisplayComponent::~CrxSyncedWaveDisplayComponent()
+{
+    stopTimer();
+}
+
+void CrxSyncedWaveDisplayComponent::allocatePoints()
+{
+    store.allocatePoints();
+    lastCursor = -1;
+    repaint();
+}
+
+void CrxSyncedWaveDisplayComponent::updateAndAllocate()
+{
+    store.updateSamplesPerPoint();
+    allocatePoints();
+}
+
+void CrxSyncedWaveDisplayComponent::setCursorTailBrightness (float b)
+{
+    if (b != cursorTailBrightness) { cursorTailBrightness = b; repaint(); }
+}
+
+void CrxSyncedWaveDisplayComponent::setRhythmicLinesBrightness (float b)
+{
+    if (b != rhythmicLinesBrightness) { rhythmicLinesBrightness = b; repaint(); }
+}
+
+void CrxSyncedWaveDisplayComponent::setZoomY (float z)
+{
+    if (z != zoomY) { zoomY = z; repaint(); }
+}
+
+void CrxSyncedWaveDisplayComponent::setTripletGrid (bool t) { tripletGrid = t; repaint(); }
+void CrxSyncedWaveDisplayComponent::setBypassed (bool b)    { isBypassed = b; repaint(); }
+void CrxSyncedWaveDisplayComponent::setMutedAll (bool m)    { isMutedAll = m; repaint(); }
+
+void CrxSyncedWaveDisplayComponent::resized()
+{
+    const float w = (float) getWidth(), h = (float) getHeight();
+    store.setNumPoints (0.9f * w);
+    plotX = 0.05f * w;
+    plotY = 0.05f * h;
+    plotHeight = 0.9f * h;
+    if (reallocateOnResize)
+        updateAndAllocate();
+}
+
+void CrxSyncedWaveDisplayComponent::repaintColumns (float fromX, float toX)
+{
+    const int left = juce::jmax (0, (int) std::floor (fromX) - 2);
+    const int right = juce::jmin (getWidth(), (int) std::ceil (toX) + 3);
+    if (right > left)
+        repaint (left, 0, right - left, getHeight());
+}
+
+void CrxSyncedWaveDisplayComponent::refreshChangedArea()
+{
+    const int cursor = store.getPointWriteIndex();
+    const bool running = store.getIsRunning();
+    const unsigned written = store.getPointsWritten();
+
+    if (running != lastRunning || lastCursor < 0)
+    {
+        repaint();
+    }
+    else if (cursor != lastCursor || written != lastPointsWritten)
+    {
+        // The cursor, its tail and the points written since the last tick lie between the
+        // old tail's start and the new cursor; a wrap to the left edge repaints the plot.
+        const float tail = 0.2f * store.getNumPoints();
+        if (cursor >= lastCursor)
+            repaintColumns (plotX + (float) lastCursor - tail, plotX + (float) cursor);
+        else
+            repaint();
+    }
+
+    lastCursor = cursor;
+    lastRunning = running;
+    lastPointsWritten = written;
+}
+
+void CrxSyncedWaveDisplayComponent::paint (juce::Graphics& g)
+{
+    const float h = (float) getHeight();
+    const float half = 0.45f * h, mid = 0.5f * h;
+    const float numPoints = store.getNumPoints();
+    const float right = plotX + numPoints;
+
+    drawDisplayBackground (g, *this);
+
+    if (isMutedAll && ! isBypassed)
+        return;
+    if (! store.getIsActive())
+        return;
+
+    if (! isBypassed && rhythmicLinesBrightness > 0.0f)
+    {
+        const int n = tripletGrid ? 3 : 4;
+        g.setColour (juce::Colours::grey.withAlpha (rhythmicLinesBrightness));
+        for (int i = 0; i <= n; ++i)
+        {
+            const float x = plotX + (float) i * numPoints / (float) n;
+            g.drawLine (x, plotY, x, plotY + plotHeight);
+        }
+    }
+
+    if (zoomY < 1.0f && ! isBypassed)
+    {
+        const float dash = numPoints / 21.0f;
+        const float dashes[] = { dash, dash };
+        g.setColour (juce::Colours::lightgrey);
+        g.drawDashedLine ({ plotX, mid - half * zoomY, right, mid - half * zoomY }, dashes, 2, 1.0f);
+        g.drawDashedLine ({ plotX, mid + half * zoomY, right, mid + half * zoomY }, dashes, 2, 1.0f);
+    }
+
+    g.setColour (juce::Colours::lightgrey);
+    g.drawLine (plotX, mid, right, mid);
+
+    // Bars: only the columns inside the area being repainted.
+    const auto clip = g.getClipBounds();
+    const int count = store.getPointCount();
+    const int first = juce::jlimit (0, count, (int) std::floor ((float) clip.getX() - plotX) - 1);
+    const int last = juce::jlimit (0, count, (int) std::ceil ((float) clip.getRight() - plotX) + 1);
+
+    juce::RectangleList<float> bars;
+    bars.ensureStorageAllocated (last - first);
+    for (int j = first; j < last; ++j)
+    {
+        const float m = juce::jmin (half, half * store.getPoint (j) * zoomY);
+        if (2.0f * m > 0.0f)
+            bars.addWithoutMerging ({ plotX + (float) j, mid - m, 1.0f, 2.0f * m });
+    }
+
+    if (! bars.isEmpty())
+    {
+        juce::ColourGradient gradient;
+        gradient.point1 = { 0.0f, plotY };
+        gradient.point2 = { 0.0f, plotY + plotHeight };
+        gradient.isRadial = false;
+        if (isBypassed)
+        {
+            const auto grey = juce::Colours::lightgrey;
+            gradient.addColour (0.0, grey.withAlpha (0.2f));
+            gradient.addColour (0.35, grey.withAlpha (0.9f));
+            gradient.addColour (0.5, grey.withAlpha (0.7f));
+            gradient.addColour (0.65, grey.withAlpha (0.9f));
+            gradient.addColour (1.0, grey.withAlpha (0.2f));
+        }
+        else
+        {
+            const auto rim = palette::blue.overlaidWith (juce::Colours::lightgrey.withAlpha (0.5f));
+            gradient.addColour (0.0, rim);
+            gradient.addColour (0.35, palette::blue);
+            gradient.addColour (0.5, palette::blue.darker (0.2f));
+            gradient.addColour (0.65, palette::blue);
+            gradient.addColour (1.0, rim);
+        }
+        g.setGradientFill (gradient);
+        g.fillRectList (bars);
+    }
+
+    if (! store.getIsRunning() || isBypassed)
+        return;
+
+    const float cursorX = plotX + (float) store.getPointWriteIndex();
+    if (cursorTailBrightness > 0.0f)
+    {
+        juce::Graphics::ScopedSaveState state (g);
+        g.excludeClipRegion ({ 0, 0, (int) plotX, getHeight() });
+        const float tailWidth = 0.2f * numPoints;
+        const float tailX = cursorX - tailWidth;
+        g.setGradientFill (juce::ColourGradient (juce::Colours::lightgrey.withAlpha (0.0f), tailX, 0.0f,
+                                                 juce::Colours::lightgrey.withAlpha (0.5f * cursorTailBrightness), cursorX, 0.0f, false));
+        g.fillRect (tailX, plotY, tailWidth, plotHeight);
+    }
+
+    g.setColour (juce::Colours::lightgrey);
+    g.drawLine (cursorX, plotY, cursorX, plotY + plotHeight);
+}
+
+} // namespace korvane
