@@ -314,6 +314,11 @@ TEST (DisplayFeeds, ReceiversDetachedFromARunningFeedCanBeDestroyed)
         meter->tick();
         waveSlot.attach (wave.get());
         meterSlot.attach (meter.get());
+        // let the feed reach the new receivers before they are resized and destroyed
+        const long seen = pushes.load();
+        const auto giveUp = juce::Time::getMillisecondCounter() + 2000;
+        while (pushes.load() < seen + 2 && juce::Time::getMillisecondCounter() < giveUp)
+            std::this_thread::yield();
         for (int i = 0; i < 5; ++i)
         {
             wave->setBounds (0, 0, 120 + i * 13, 80); // reallocates under the feed
@@ -327,5 +332,5 @@ TEST (DisplayFeeds, ReceiversDetachedFromARunningFeedCanBeDestroyed)
     }
     running.store (false);
     audio.join();
-    EXPECT_GT (pushes.load(), 0);
+    EXPECT_GT (pushes.load(), 200);
 }
