@@ -272,7 +272,7 @@ TEST_F (MeterFixture, MonoShowsOneBar)
 //==============================================================================
 // The audio thread feeds receivers through a slot; once attach (nullptr) returns, the
 // receivers may be deleted while that thread keeps running.
-TEST (DisplayFeeds, ReceiversDetachedFromARunningFeedCanBeDestroyed)
+TEST (DisplayFeeds, ReceiversDetachedWhileAudioRunsCanBeDestroyed)
 {
     ReceiverSlot<WaveDisplayReceiver> waveSlot;
     ReceiverSlot<MeterReceiver> meterSlot;

@@ -9,6 +9,7 @@ namespace korvane
 CrxSyncedWaveDisplayComponent::CrxSyncedWaveDisplayComponent()
 {
     setOpaque (false);
+    addAndMakeVisible (plotArea);
     startTimer (13);
 }
 
@@ -56,6 +57,10 @@ void CrxSyncedWaveDisplayComponent::resized()
     plotX = 0.05f * w;
     plotY = 0.05f * h;
     plotHeight = 0.9f * h;
+    // whole pixels strictly inside the plot's frame
+    const int left = (int) std::floor (plotX), right = (int) std::ceil (plotX + 0.9f * w) + 1;
+    const int top = (int) std::ceil (plotY), bottom = (int) std::floor (plotY + plotHeight);
+    plotArea.setBounds (left, top, juce::jmax (0, right - left), juce::jmax (0, bottom - top));
     if (reallocateOnResize)
         updateAndAllocate();
 }
@@ -65,7 +70,7 @@ void CrxSyncedWaveDisplayComponent::repaintColumns (float fromX, float toX)
     const int left = juce::jmax (0, (int) std::floor (fromX) - 2);
     const int right = juce::jmin (getWidth(), (int) std::ceil (toX) + 3);
     if (right > left)
-        repaint (left, 0, right - left, getHeight());
+        plotArea.repaint (juce::Rectangle<int> (left, 0, right - left, getHeight()).translated (-plotArea.getX(), -plotArea.getY()));
 }
 
 void CrxSyncedWaveDisplayComponent::refreshChangedArea()
@@ -86,7 +91,7 @@ void CrxSyncedWaveDisplayComponent::refreshChangedArea()
         if (cursor >= lastCursor)
             repaintColumns (plotX + (float) lastCursor - tail, plotX + (float) cursor);
         else
-            repaint();
+            plotArea.repaint();
     }
 
     lastCursor = cursor;
@@ -94,18 +99,33 @@ void CrxSyncedWaveDisplayComponent::refreshChangedArea()
     lastPointsWritten = written;
 }
 
+bool CrxSyncedWaveDisplayComponent::showsPlot() const noexcept
+{
+    return ! (isMutedAll && ! isBypassed) && store.getIsActive();
+}
+
 void CrxSyncedWaveDisplayComponent::paint (juce::Graphics& g)
+{
+    drawDisplayBackground (g, *this);
+    paintPlot (g);
+}
+
+void CrxSyncedWaveDisplayComponent::PlotArea::paint (juce::Graphics& g)
+{
+    // the colour of the display's inner panel, then the plot in the display's coordinates
+    g.fillAll (juce::Colours::black.overlaidWith (juce::Colours::white.withAlpha (0.1f)));
+    g.addTransform (juce::AffineTransform::translation ((float) -getX(), (float) -getY()));
+    owner.paintPlot (g);
+}
+
+void CrxSyncedWaveDisplayComponent::paintPlot (juce::Graphics& g)
 {
     const float h = (float) getHeight();
     const float half = 0.45f * h, mid = 0.5f * h;
     const float numPoints = store.getNumPoints();
     const float right = plotX + numPoints;
 
-    drawDisplayBackground (g, *this);
-
-    if (isMutedAll && ! isBypassed)
-        return;
-    if (! store.getIsActive())
+    if (! showsPlot())
         return;
 
     if (! isBypassed && rhythmicLinesBrightness > 0.0f)

@@ -51,8 +51,21 @@ public:
     void refreshChangedArea();
 
 private:
+    // The inside of the plot as an opaque child, so that the 13 ms updates repaint only the
+    // plot and never the editor behind the display.
+    struct PlotArea : juce::Component
+    {
+        explicit PlotArea (CrxSyncedWaveDisplayComponent& o) : owner (o) { setOpaque (true); setInterceptsMouseClicks (false, false); }
+        void paint (juce::Graphics&) override;
+        CrxSyncedWaveDisplayComponent& owner;
+    };
+
     void timerCallback() override { refreshChangedArea(); }
     void repaintColumns (float fromX, float toX);
+    void paintPlot (juce::Graphics&);
+    bool showsPlot() const noexcept;
+
+    PlotArea plotArea { *this };
 
     SyncedWaveStore store;
     bool tripletGrid = false;

@@ -440,8 +440,11 @@ void editorShots (const juce::File& folder)
 
 int main (int argc, char** argv)
 {
+    const bool live = argc > 2 && juce::String (argv[1]) == "--live";
+    if (live)
+        prepareWindowManagerAtoms();
     juce::ScopedJuceInitialiser_GUI gui;
-    if (argc > 2 && juce::String (argv[1]) == "--live")
+    if (live)
         return runLiveEditor (juce::String (argv[2]).getDoubleValue(), argc > 3 ? juce::String (argv[3]).getIntValue() : 0);
 
     const juce::File folder = juce::File::getCurrentWorkingDirectory().getChildFile (argc > 1 ? argv[1] : "gallery");

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cmath>
 #include <ctime>
+#include <dlfcn.h>
 #include <iostream>
 #include <sys/resource.h>
 #include <thread>
@@ -78,7 +79,7 @@ struct Feeder
 
 struct Window : juce::DocumentWindow
 {
-    Window() : juce::DocumentWindow ("Korvane", juce::Colours::black, 0, true) {}
+    Window() : juce::DocumentWindow ("Korvane", juce::Colours::black, juce::DocumentWindow::closeButton, true) {}
     void closeButtonPressed() override {}
 };
 
@@ -86,6 +87,24 @@ struct Stopper : juce::Timer
 {
     void timerCallback() override { juce::MessageManager::getInstance()->stopDispatchLoop(); }
 };
+}
+
+void prepareWindowManagerAtoms()
+{
+    auto* x11 = dlopen ("libX11.so.6", RTLD_LAZY);
+    if (x11 == nullptr)
+        return;
+    using OpenDisplay = void* (*) (const char*);
+    using InternAtom = unsigned long (*) (void*, const char*, int);
+    auto openDisplay = (OpenDisplay) dlsym (x11, "XOpenDisplay");
+    auto internAtom = (InternAtom) dlsym (x11, "XInternAtom");
+    if (openDisplay == nullptr || internAtom == nullptr)
+        return;
+    // The connection stays open so that the server keeps the atoms.
+    if (auto* display = openDisplay (nullptr))
+        for (auto* name : { "WM_PROTOCOLS", "WM_TAKE_FOCUS", "WM_DELETE_WINDOW", "_NET_WM_PING", "WM_CHANGE_STATE",
+                            "WM_STATE", "_NET_WM_WINDOW_TYPE", "_NET_WM_STATE", "_NET_WM_STATE_HIDDEN" })
+            internAtom (display, name, 0);
 }
 
 int runLiveEditor (double seconds, int editorHeight)
@@ -102,8 +121,7 @@ int runLiveEditor (double seconds, int editorHeight)
     auto* editor = dynamic_cast<KorvaneAudioProcessorEditor*> (processor.createEditorIfNeeded());
 
     Window window;
-    window.setUsingNativeTitleBar (false);
-    window.setTitleBarHeight (0);
+    window.setUsingNativeTitleBar (true);
     window.setContentNonOwned (editor, true);
     window.setTopLeftPosition (0, 0);
     window.setVisible (true);

@@ -4,3 +4,7 @@
 // the given time, and reports the CPU time the editor used (the process minus the feeder).
 // Needs a display (run under xvfb-run). Returns the process exit code.
 int runLiveEditor (double seconds, int editorHeight);
+
+// A display server without a window manager knows none of the window-manager atoms the
+// framework looks up once at start-up; this interns them first. Call before JUCE starts.
+void prepareWindowManagerAtoms();
