@@ -76,12 +76,69 @@ void KorvaneAudioProcessor::prepareToPlay (double, int)
     controls.resyncRequested.store (true);
 }
 
+namespace
+{
+    // The framework's position record as plain data, fields the host left out marked absent.
+    HostPositionReport reportFrom (const juce::AudioPlayHead::PositionInfo& info) noexcept
+    {
+        HostPositionReport r;
+        r.isPlaying = info.getIsPlaying();
+        if (const auto bpm = info.getBpm()) r.bpm = *bpm;
+        if (const auto ppq = info.getPpqPosition()) r.ppqPosition = *ppq;
+        if (const auto time = info.getTimeInSamples()) r.timeInSamples = *time;
+        if (const auto bar = info.getBarCount()) r.barCount = *bar;
+        if (const auto sig = info.getTimeSignature())
+        {
+            r.timeSigNumerator = sig->numerator;
+            r.timeSigDenominator = sig->denominator;
+        }
+        return r;
+    }
+}
+
 void KorvaneAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
     juce::ScopedNoDenormals noDenormals;
+
     const bool mono = getTotalNumInputChannels() == 1;
     internalValues->setValueAt (InternalValueStore::inputSignalIsMono, juce::var (mono ? 1.0 : 0.0));
-    juce::ignoreUnused (buffer);
+
+    const int numSamples = buffer.getNumSamples();
+    const double sampleRate = getSampleRate();
+
+    std::optional<HostTransport> transport;
+    if (auto* hostPlayHead = getPlayHead())
+    {
+        const auto position = hostPlayHead->getPosition();
+        HostPositionReport report;
+        if (position.hasValue())
+            report = reportFrom (*position);
+        transport = hostTransport.resolve (position.hasValue() ? &report : nullptr, sampleRate, numSamples);
+    }
+
+    const int channels = buffer.getNumChannels();
+    float* left = channels > 0 ? buffer.getWritePointer (0) : nullptr;
+    float* right = (! mono && channels > 1) ? buffer.getWritePointer (1) : nullptr;
+    if (left == nullptr)
+        transport.reset();
+
+    const auto report = pipeline.process (left, right, numSamples, sampleRate, transport);
+
+    if (report.sampleRateChanged)
+        parameterList->flagSampleRateChanged();
+
+    if (report.processed)
+    {
+        if (report.transport.publishPlaying)
+            internalValues->setValueAt (InternalValueStore::isPlayingState, juce::var (report.transport.playing));
+        if (report.transport.publishRunning)
+            internalValues->setValueAt (InternalValueStore::isRunningState, juce::var (report.transport.running));
+
+        const auto& clock = pipeline.getClock();
+        currentStep.store (clock.getCurrentStep(), std::memory_order_relaxed);
+        bpmInUse.store (clock.getTempoInUse(), std::memory_order_relaxed);
+        ppqPosition.store (transport->ppqPosition, std::memory_order_relaxed);
+    }
 }
 
 juce::AudioProcessorEditor* KorvaneAudioProcessor::createEditor()

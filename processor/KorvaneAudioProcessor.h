@@ -1,6 +1,8 @@
 #pragma once
 
 #include "processor/EngineParameters.h"
+#include "processor/GatePipeline.h"
+#include "processor/HostTransport.h"
 #include "processor/HostParameter.h"
 #include "processor/InternalValueStore.h"
 #include "processor/ParameterRouting.h"
@@ -84,9 +86,9 @@ public:
     InternalValueStore& getInternalValues() noexcept { return *internalValues; }
     void setInternalValue (const juce::String& key, const juce::var& value);
 
-    void setInputMeter (MeterReceiver* m) noexcept { inputMeter.attach (m); }
-    void setOutputMeter (MeterReceiver* m) noexcept { outputMeter.attach (m); }
-    void setWaveDisplay (WaveDisplayReceiver* d) noexcept { waveDisplay.attach (d); }
+    void setInputMeter (MeterReceiver* m) noexcept { feeds.inputMeter.attach (m); }
+    void setOutputMeter (MeterReceiver* m) noexcept { feeds.outputMeter.attach (m); }
+    void setWaveDisplay (WaveDisplayReceiver* d) noexcept { feeds.waveDisplay.attach (d); }
 
     // Presets. All preset, pattern-command and undo operations may be called on the message
     // thread while a host restores a state on another thread; they are serialised by the
@@ -153,6 +155,7 @@ public:
     const EngineParameters& getEngineParameters() const noexcept { return engine; }
     const EngineControls& getEngineControls() const noexcept { return controls; }
     const PatternStorage& getPatternStorage() const noexcept { return patterns; }
+    const GatePipeline& getPipeline() const noexcept { return pipeline; }
 
 private:
     void parameterChanged (int index, float value) override;
@@ -193,8 +196,10 @@ private:
     std::atomic<int> editorCurrentHeight { 540 };
     float editorHeightRatio = 0.5f;
 
-    ReceiverSlot<MeterReceiver> inputMeter, outputMeter;
-    ReceiverSlot<WaveDisplayReceiver> waveDisplay;
+    DisplayFeeds feeds;
+    // Audio thread only.
+    HostTransportResolver hostTransport;
+    GatePipeline pipeline { engine, controls, patterns, feeds };
 
     std::atomic<int> currentStep { 0 };
     std::atomic<double> bpmInUse { -1.0 };

@@ -39,6 +39,7 @@ public:
     void attach (Receiver* receiver) noexcept
     {
         pointer.store (receiver);
+        attachments.fetch_add (1);
         while (audioThreadUsers.load() != 0)
             std::this_thread::yield();
     }
@@ -53,9 +54,14 @@ public:
 
     Receiver* peek() const noexcept { return pointer.load(); }
 
+    // Counts attach() calls, so the audio thread can tell a newly attached receiver from the
+    // one it fed before even when the new one sits at the old one's address.
+    unsigned attachmentCount() const noexcept { return attachments.load(); }
+
 private:
     std::atomic<Receiver*> pointer { nullptr };
     std::atomic<int> audioThreadUsers { 0 };
+    std::atomic<unsigned> attachments { 0 };
 };
 
 } // namespace korvane

@@ -1,0 +1,148 @@
+#include "processor/GateEnvelope.h"
+#include "processor/EngineLaws.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+namespace korvane
+{
+namespace
+{
+    // Single-precision length, truncated toward zero and never negative.
+    int lengthFrom (float samples) noexcept
+    {
+        if (! (samples > 0.0f))
+            return 0;
+        return (int) std::min (samples, 1073741824.0f);
+    }
+
+    // Lengths of 0 (a sample rate below 250 Hz, or no step length) divide as one sample.
+    float divisor (int length) noexcept { return (float) std::max (1, length); }
+
+    void count (int& counter) noexcept
+    {
+        if (counter < INT_MAX)
+            ++counter;
+    }
+}
+
+void GateEnvelope::setSampleRate (double sampleRate) noexcept
+{
+    const double twoMs = sampleRate > 0.0 ? sampleRate / 1000.0 * 2.0 : 0.0;
+    minAttack = (int) std::lround (std::min (twoMs, 1.0e9));
+    minDecay = 2 * minAttack;
+    minRelease = 2 * minAttack;
+}
+
+void GateEnvelope::startAttack (float volume) noexcept
+{
+    state = State::Attack;
+    attackCounter = 0;
+    gateCounter = 0;
+    slope = (volume - level) / divisor (attackLen);
+}
+
+void GateEnvelope::startRelease (int S, const Shape& shape) noexcept
+{
+    state = State::Release;
+    releaseCounter = 0;
+    releaseLen = lengthFrom ((float) (8 * S - minRelease) * shape.release + (float) minRelease);
+    releaseFactor = std::pow (0.05f, 1.0f / divisor (releaseLen));
+    slope = 0.0f;
+}
+
+void GateEnvelope::noteDue (float type, float volume, float previousType, int S, const Shape& shape) noexcept
+{
+    attackLen = lengthFrom ((float) (2 * S - minAttack) * shape.attack + (float) minAttack);
+    holdLen = lengthFrom ((float) (2 * S) * shape.hold);
+    decayLen = lengthFrom ((float) (2 * S - minDecay) * shape.decay + (float) minDecay);
+
+    if (type == StepCode::stepLink)
+    {
+        gateLen = S;
+        if (previousType != StepCode::stepLink || state == State::Idle)
+            startAttack (volume);
+    }
+    else
+    {
+        if (type == StepCode::shortStep)
+            gateLen = (int) std::trunc ((double) S * (double) shape.shortStepLength * 0.5);
+        else
+            gateLen = (int) std::trunc ((double) S * (double) shape.longStepLength);
+
+        if (previousType == StepCode::stepLink)
+        {
+            // The linked note goes on without a new attack.
+            gateCounter = 0;
+            if (state == State::Sustain || state == State::Release || state == State::Idle)
+            {
+                state = State::Sustain;
+                slope = 0.0f;
+            }
+        }
+        else
+        {
+            startAttack (volume);
+        }
+    }
+
+    // Linked notes of a different volume glide to the new level over the decay time.
+    const float target = volume * shape.sustain;
+    if (state == State::Sustain && level != target)
+    {
+        state = State::Decay;
+        decayCounter = 0;
+        slope = (target - level) / divisor (decayLen);
+    }
+}
+
+float GateEnvelope::advance (float T, float V, float lastTriggeredType, int S, const Shape& shape) noexcept
+{
+    count (attackCounter);
+    count (holdCounter);
+    count (decayCounter);
+    count (gateCounter);
+    count (releaseCounter);
+
+    if (state == State::Attack && attackCounter > attackLen)
+    {
+        state = State::Hold;
+        holdCounter = 0;
+        slope = 0.0f;
+    }
+
+    if (state == State::Hold && holdCounter > holdLen)
+    {
+        state = State::Decay;
+        decayCounter = 0;
+        slope = (V * shape.sustain - level) / divisor (decayLen);
+    }
+
+    if (state == State::Decay && decayCounter > decayLen)
+    {
+        state = State::Sustain;
+        slope = 0.0f;
+    }
+
+    const bool sounding = state == State::Attack || state == State::Hold || state == State::Decay || state == State::Sustain;
+    if (sounding && gateCounter > std::max (gateLen, holdLen) && T != StepCode::stepLink
+        && (lastTriggeredType != StepCode::stepLink || T == StepCode::noStep))
+        startRelease (S, shape);
+
+    if (state == State::Release && releaseCounter > releaseLen)
+    {
+        state = State::Idle;
+        level = 0.0f;
+        slope = 0.0f;
+    }
+
+    if (state == State::Release)
+        level *= releaseFactor;
+    else if (state == State::Attack || state == State::Hold || state == State::Decay)
+        level += slope;
+
+    return level;
+}
+
+} // namespace korvane

@@ -1,0 +1,62 @@
+#pragma once
+
+namespace korvane
+{
+
+// The gate's attack-hold-decay-sustain-release envelope, its lengths measured in steps so that
+// it follows the tempo. One envelope serves both channels.
+class GateEnvelope
+{
+public:
+    enum class State { Attack, Hold, Decay, Sustain, Release, Idle };
+
+    // The envelope's engine values at the moment of use (attack, hold and decay already squared,
+    // release cubed, step lengths as fractions).
+    struct Shape
+    {
+        float attack = 0.0f, hold = 0.0f, decay = 0.0f, sustain = 1.0f, release = 0.0f;
+        float shortStepLength = 0.9f, longStepLength = 0.95f;
+    };
+
+    // Minimum lengths: 2 ms of attack, 4 ms of decay and release.
+    void setSampleRate (double sampleRate) noexcept;
+
+    // A step's note is due. type is the step's code (never NoStep), previousType the code of the
+    // step that was triggered before it, samplesPerStep the clock's whole-sample step length.
+    void noteDue (float type, float volume, float previousType, int samplesPerStep, const Shape& shape) noexcept;
+
+    // Once per sample with the type and volume of the step at the current position and the type
+    // of the last triggered step. Returns the new level.
+    float advance (float currentType, float currentVolume, float lastTriggeredType, int samplesPerStep, const Shape& shape) noexcept;
+
+    // x x level x make-up gain x mix + (1 - mix) x x
+    float gateGain (float x, float makeUpGain, float mix) const noexcept
+    {
+        return x * level * makeUpGain * mix + (1.0f - mix) * x;
+    }
+
+    State getState() const noexcept { return state; }
+    float getLevel() const noexcept { return level; }
+    int getMinAttack() const noexcept { return minAttack; }
+    int getMinDecay() const noexcept { return minDecay; }
+    int getMinRelease() const noexcept { return minRelease; }
+    int getAttackLength() const noexcept { return attackLen; }
+    int getGateLength() const noexcept { return gateLen; }
+    int getReleaseLength() const noexcept { return releaseLen; }
+
+private:
+    void startAttack (float volume) noexcept;
+    void startRelease (int samplesPerStep, const Shape& shape) noexcept;
+
+    State state = State::Idle;
+    float level = 0.0f;
+    float slope = 0.0f;
+    float releaseFactor = 1.0f;
+
+    int attackCounter = 0, holdCounter = 0, decayCounter = 0, gateCounter = 0, releaseCounter = 0;
+    int attackLen = 0, holdLen = 0, decayLen = 0, gateLen = 0, releaseLen = 0;
+
+    int minAttack = 96, minDecay = 192, minRelease = 192;
+};
+
+} // namespace korvane

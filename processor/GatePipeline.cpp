@@ -1,0 +1,207 @@
+#include "processor/GatePipeline.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace korvane
+{
+namespace
+{
+    // A sample that is not finite (a host glitch, a runaway gain) is heard as silence so that it
+    // cannot lodge in the filter or echo state.
+    inline float finiteOrSilence (float x) noexcept { return std::isfinite (x) ? x : 0.0f; }
+
+    // Holds a receiver for one block; the editor cannot delete it meanwhile.
+    template <typename Receiver>
+    struct BlockUse
+    {
+        explicit BlockUse (ReceiverSlot<Receiver>& s) noexcept : slot (s), receiver (s.acquire()) {}
+        ~BlockUse() { slot.release(); }
+        ReceiverSlot<Receiver>& slot;
+        Receiver* const receiver;
+    };
+}
+
+GatePipeline::GatePipeline (EngineParameters& e, EngineControls& c, const PatternStorage& p, DisplayFeeds& f) noexcept
+    : engine (e), controls (c), patterns (p), feeds (f), follower (c), clock (c)
+{
+}
+
+void GatePipeline::refreshSampleRate (double sampleRate, BlockReport& report) noexcept
+{
+    if (sampleRate == storedSampleRate)
+        return;
+
+    storedSampleRate = sampleRate;
+    // The lowpass filters take the new rate here and recompute their coefficients.
+    report.sampleRateChanged = true;
+    envelope.setSampleRate (sampleRate);
+}
+
+void GatePipeline::refreshFilters() noexcept
+{
+    if (storedSampleRate <= 0.0)
+        return;
+
+    const bool changed = engine.filterSettingsChanged.exchange (false);
+    if (filtersReady && ! changed)
+        return;
+
+    // The lowpass filters take LowpassActive, LowpassCutoff and LowpassReso here.
+    filtersReady = true;
+}
+
+GateEnvelope::Shape GatePipeline::readShape() const noexcept
+{
+    GateEnvelope::Shape s;
+    s.attack = engine.attack.get();
+    s.hold = engine.hold.get();
+    s.decay = engine.decay.get();
+    s.sustain = engine.sustain.get();
+    s.release = engine.release.get();
+    s.shortStepLength = engine.shortStepLength.get();
+    s.longStepLength = engine.longStepLength.get();
+    return s;
+}
+
+float GatePipeline::filterAndDrive (float x, int) noexcept
+{
+    return x;
+}
+
+void GatePipeline::echoStep (float&, float&, bool, bool) noexcept
+{
+}
+
+GatePipeline::BlockReport GatePipeline::process (float* left, float* right, int numSamples, double sampleRate,
+                                                 const std::optional<HostTransport>& transport) noexcept
+{
+    BlockReport report;
+    refreshSampleRate (sampleRate, report);
+    refreshFilters();
+
+    if (! transport.has_value() || left == nullptr)
+        return report;
+
+    report.processed = true;
+    const bool mono = right == nullptr;
+    const Pattern& pattern = patterns[std::clamp (engine.selectedPattern.get(), 0, PatternStorage::numPatterns - 1)];
+
+    report.transport = follower.update (transport->isPlaying, transport->ppqPosition);
+    clock.updateClock (transport->bpm, transport->ppqPosition, sampleRate, pattern.isTriplet());
+    const bool running = report.transport.running;
+
+    BlockUse<MeterReceiver> inputMeter (feeds.inputMeter), outputMeter (feeds.outputMeter);
+    BlockUse<WaveDisplayReceiver> display (feeds.waveDisplay);
+
+    if (display.receiver != nullptr)
+    {
+        const unsigned attachment = feeds.waveDisplay.attachmentCount();
+        if (attachment != displayAttachment || ! displayToldRunning || running != displayRunning)
+        {
+            display.receiver->setRunning (running);
+            displayAttachment = attachment;
+            displayToldRunning = true;
+            displayRunning = running;
+        }
+        display.receiver->setSamplesPerBeat ((float) clock.getSamplesPerBeat());
+        if (report.transport.startedPlaying)
+            display.receiver->restartCycle();
+    }
+
+    if (numSamples < 1)
+        return report;
+
+    bool beatMarkPending = report.transport.startedPlaying;
+    const int S = clock.getSamplesPerStepInt();
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        // Step clock and envelope.
+        const auto shape = readShape();
+        const auto step = clock.advance (pattern, engine.timeOffset.get(), engine.swing.get());
+        if (step.beatMark)
+            beatMarkPending = true;
+        if (step.noteDue && (step.stepType == StepCode::shortStep || step.stepType == StepCode::longStep
+                             || step.stepType == StepCode::stepLink))
+            envelope.noteDue (step.stepType, step.stepVolume, step.previousTriggeredType, S, shape);
+        envelope.advance (step.stepType, step.stepVolume, clock.getLastTriggeredType(), S, shape);
+
+        const bool bypass = engine.bypass.get();
+        const bool muteAll = engine.muteAll.get();
+        const bool fxOff = controls.globalFxOff.load (std::memory_order_relaxed);
+
+        float L = left[i];
+        float R = mono ? 0.0f : right[i];
+
+        if (! bypass)
+        {
+            const float inputGain = engine.inputGain.get();
+            L *= inputGain;
+            R *= inputGain;
+        }
+        L = finiteOrSilence (L);
+        R = finiteOrSilence (R);
+
+        if (inputMeter.receiver != nullptr)
+        {
+            inputMeter.receiver->pushLeft (std::abs (L));
+            inputMeter.receiver->pushRight (mono ? 0.0f : std::abs (R));
+        }
+
+        if (! bypass && ! muteAll)
+        {
+            const float makeUp = engine.makeUpGain.get();
+            const float mix = engine.mix.get();
+            if (! fxOff)
+                L = filterAndDrive (L, 0);
+            if (running)
+                L = envelope.gateGain (L, makeUp, mix);
+            if (! mono)
+            {
+                if (! fxOff)
+                    R = filterAndDrive (R, 1);
+                if (running)
+                    R = envelope.gateGain (R, makeUp, mix);
+            }
+        }
+
+        echoStep (L, R, ! mono, bypass);
+
+        const float outputGain = engine.outputGain.get();
+        L *= outputGain;
+        R *= outputGain;
+
+        if (! bypass)
+        {
+            left[i] = muteAll ? 0.0f : L;
+            if (! mono)
+                right[i] = muteAll ? 0.0f : R;
+        }
+
+        if (beatMarkPending)
+        {
+            beatMarkPending = false;
+            if (display.receiver != nullptr)
+                display.receiver->restartCycle();
+        }
+        if (display.receiver != nullptr && ! muteAll)
+            display.receiver->pushPeak (std::max (std::abs (L), std::abs (R)));
+
+        if (outputMeter.receiver != nullptr)
+        {
+            outputMeter.receiver->pushLeft (std::abs (L));
+            outputMeter.receiver->pushRight (mono ? 0.0f : std::abs (R));
+        }
+
+        left[i] += noise.nextNoise();
+        if (! mono)
+            right[i] += noise.nextNoise();
+
+        clock.tick();
+    }
+
+    return report;
+}
+
+} // namespace korvane

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "processor/EngineParameters.h"
+#include "processor/GateEnvelope.h"
+#include "processor/HostTransport.h"
+#include "processor/NoiseSource.h"
+#include "processor/PatternStorage.h"
+#include "processor/Receivers.h"
+#include "processor/StepClock.h"
+#include "processor/TransportFollower.h"
+
+#include <optional>
+
+namespace korvane
+{
+
+// The receivers the editor attaches; fed from the audio thread.
+struct DisplayFeeds
+{
+    ReceiverSlot<MeterReceiver> inputMeter, outputMeter;
+    ReceiverSlot<WaveDisplayReceiver> waveDisplay;
+};
+
+// The per-block and per-sample audio path: input gain, meters, filter and drive, the gate,
+// the echo, output gain, bypass, mute all, the output noise and the display feed, in place in
+// the host's buffer. The processor reads the host and publishes what this reports.
+class GatePipeline
+{
+public:
+    GatePipeline (EngineParameters& engine, EngineControls& controls, const PatternStorage& patterns, DisplayFeeds& feeds) noexcept;
+
+    // What the processor publishes after a block.
+    struct BlockReport
+    {
+        bool sampleRateChanged = false;
+        bool processed = false;        // false: the block was left exactly as it came in
+        TransportFollower::Update transport;
+    };
+
+    // right is null for a mono instance. transport is empty when the host gave no usable
+    // position; the block then stays untouched and no clock state changes.
+    BlockReport process (float* left, float* right, int numSamples, double sampleRate,
+                         const std::optional<HostTransport>& transport) noexcept;
+
+    const StepClock& getClock() const noexcept { return clock; }
+    const GateEnvelope& getEnvelope() const noexcept { return envelope; }
+    const TransportFollower& getTransport() const noexcept { return follower; }
+
+private:
+    void refreshSampleRate (double sampleRate, BlockReport& report) noexcept;
+    void refreshFilters() noexcept;
+    GateEnvelope::Shape readShape() const noexcept;
+
+    // Effects seam: the lowpass and drive before the gate, the echo after it.
+    float filterAndDrive (float x, int channel) noexcept;
+    void echoStep (float& left, float& right, bool stereo, bool bypass) noexcept;
+
+    EngineParameters& engine;
+    EngineControls& controls;
+    const PatternStorage& patterns;
+    DisplayFeeds& feeds;
+
+    TransportFollower follower;
+    StepClock clock;
+    GateEnvelope envelope;
+    NoiseSource noise;
+
+    double storedSampleRate = 0.0;
+    bool filtersReady = false;
+
+    // What the attached waveform display was last told.
+    unsigned displayAttachment = 0;
+    bool displayRunning = false;
+    bool displayToldRunning = false;
+};
+
+} // namespace korvane

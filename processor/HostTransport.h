@@ -1,0 +1,53 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+namespace korvane
+{
+
+// What the host's play head reported for one block, with each field's presence. Filled from
+// the framework's position record by the processor; plain data so the engine never sees it.
+struct HostPositionReport
+{
+    bool isPlaying = false;
+    std::optional<double> bpm;
+    std::optional<double> ppqPosition;
+    std::optional<std::int64_t> timeInSamples;
+    std::optional<std::int64_t> barCount;
+    int timeSigNumerator = 0;
+    int timeSigDenominator = 0;
+};
+
+// A usable transport for one block: a finite positive tempo and a finite position in quarter notes.
+struct HostTransport
+{
+    bool isPlaying = false;
+    double bpm = 120.0;
+    double ppqPosition = 0.0;
+};
+
+// Turns what hosts really send into a usable transport, or none.
+// - A position without ppq takes it from the time in samples and the tempo, or else from the
+//   bar count and time signature (hosts that send only frame and bar).
+// - A position without a usable tempo (missing, 0, negative, non-finite) counts as no position.
+// - Once a host has given a position, a block without one continues from the last known
+//   transport, advanced by the previous block's length when it was playing (hosts that send
+//   the position only when the transport changes).
+// - Before any usable position there is none, and the block passes untouched.
+class HostTransportResolver
+{
+public:
+    std::optional<HostTransport> resolve (const HostPositionReport* report, double sampleRate, int blockLength) noexcept;
+
+    bool hasKnownTransport() const noexcept { return known; }
+
+private:
+    static std::optional<double> derivePpq (const HostPositionReport& report, double bpm, double sampleRate) noexcept;
+
+    bool known = false;
+    HostTransport last;
+    int lastBlockLength = 0;
+};
+
+} // namespace korvane

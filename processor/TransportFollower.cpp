@@ -1,0 +1,72 @@
+#include "processor/TransportFollower.h"
+
+namespace korvane
+{
+
+void TransportFollower::detect (bool hostIsPlaying, double ppq) noexcept
+{
+    if (hostReportsPlaying)
+    {
+        stopped = ! hostIsPlaying;
+        return;
+    }
+
+    if (hostIsPlaying)
+    {
+        hostReportsPlaying = true;
+        stopped = false;
+        return;
+    }
+
+    // A host that has never said it plays: the position decides.
+    if (ppq == lastPpq)
+    {
+        stopped = true;
+        stoodStill = true;
+    }
+    else if (stoodStill && (ppq < lastPpq - 0.5 || ppq > lastPpq + 0.5))
+    {
+        stopped = true; // relocated while stopped
+    }
+    else
+    {
+        stopped = false;
+        stoodStill = false;
+    }
+    lastPpq = ppq;
+}
+
+TransportFollower::Update TransportFollower::update (bool hostIsPlaying, double ppqPosition) noexcept
+{
+    detect (hostIsPlaying, ppqPosition);
+    controls.hostPlaying.store (! stopped);
+
+    Update u;
+    const bool playing = ! stopped;
+
+    if (playing != playingState || forcePublish)
+    {
+        playingState = playing;
+        if (playing)
+        {
+            controls.resyncRequested.store (true);
+            u.startedPlaying = true;
+        }
+        u.publishPlaying = true;
+
+        const bool running = playingState || controls.autoRun.load();
+        if (running != controls.running.load() || forcePublish)
+        {
+            controls.running.store (running);
+            u.publishRunning = true;
+            controls.resyncRequested.store (true);
+            forcePublish = false;
+        }
+    }
+
+    u.playing = playingState;
+    u.running = controls.running.load();
+    return u;
+}
+
+} // namespace korvane

@@ -1,0 +1,217 @@
+// The step clock heard on rendered audio: a constant input of 1.0 through the gate shows every
+// note as the sample where the output leaves silence.
+#include "GateRenderer.h"
+
+#include <gtest/gtest.h>
+
+using namespace korvane;
+using namespace korvane::testing;
+
+namespace
+{
+constexpr float shortStep = 0.375f, longStep = 0.625f, noStep = 0.125f;
+
+// The samples where notes begin: each sample where the output rises out of silence.
+std::vector<juce::int64> noteStarts (const std::vector<float>& out)
+{
+    std::vector<juce::int64> starts;
+    bool silent = true;
+    for (size_t i = 0; i < out.size(); ++i)
+    {
+        const bool sounding = std::abs (out[i]) > 1.0e-4f;
+        if (sounding && silent)
+            starts.push_back ((juce::int64) i);
+        silent = ! sounding;
+    }
+    return starts;
+}
+
+// Steps with volumes (k + 1) / 16, so that the level a note reaches names its step.
+std::vector<float> numberedVolumes()
+{
+    std::vector<float> v;
+    for (int s = 0; s < 16; ++s)
+        v.push_back ((float) (s + 1) / 16.0f);
+    return v;
+}
+
+// The step indices heard at a quarter of each of count steps.
+std::vector<int> stepsHeard (const std::vector<float>& out, int samplesPerStep, int count)
+{
+    std::vector<int> steps;
+    for (int k = 0; k < count; ++k)
+        steps.push_back ((int) std::lround (out[(size_t) (k * samplesPerStep + samplesPerStep / 4)] * 16.0f) - 1);
+    return steps;
+}
+}
+
+TEST (StepClock, DefaultPatternOpensTheGateOnEveryStepWithSwingOnOddSteps)
+{
+    // Defaults: 16 ShortSteps, Swing 0.15 (0.0225 engine value): odd steps wait
+    // round(0.0225 x 0.5 x 6000) = 68 samples. 6000 samples per step at 120 BPM and 48 kHz.
+    GateRenderer r;
+    const auto out = r.render (16 * 6000 + 100)[0];
+
+    std::vector<juce::int64> expected;
+    for (int s = 0; s < 17; ++s)
+        expected.push_back (s * 6000 + (s % 2 == 1 ? 68 : 0));
+    EXPECT_EQ (noteStarts (out), expected);
+
+    // A 96-sample attack to full level, the gate closed well before the next step.
+    EXPECT_NEAR (out[0], 1.0f / 96.0f, 1.0e-4f);
+    EXPECT_NEAR (out[95], 1.0f, 1.0e-4f);
+    EXPECT_LE (std::abs (out[6067]), noiseBound);
+}
+
+TEST (StepClock, SineThroughDefaultsIsGatedAtTheStepPositions)
+{
+    GateRenderer r;
+    auto sine = [] (int, juce::int64 i) { return (float) std::sin (2.0 * juce::MathConstants<double>::pi * 440.0 * (double) i / 48000.0); };
+    const auto out = r.render (4 * 6000, sine);
+    for (int s = 0; s < 4; ++s)
+    {
+        const juce::int64 start = s * 6000 + (s % 2 == 1 ? 68 : 0);
+        EXPECT_LE (std::abs (out[0][(size_t) start - 1]), noiseBound) << "step " << s;
+        // After attack, hold and decay the sustain level 0.95, until the gate closes at 2700.
+        for (int k = 1600; k < 2700; k += 97)
+            EXPECT_NEAR (out[0][(size_t) (start + k)], sine (0, start + k) * 0.95f, 1.0e-4f) << "step " << s;
+        EXPECT_LE (std::abs (out[0][(size_t) start + 3200]), noiseBound);
+    }
+}
+
+TEST (StepClock, StraightAndTripletStepLengthsAndTheStepsPlayed)
+{
+    struct Case { bool triplet; float patternLength; int samplesPerStep; std::vector<int> steps; };
+    const Case cases[] = {
+        { false, 1.0f, 6000, { 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 0, 1 } },
+        { false, 0.0f, 6000, { 0, 1, 2, 3, 0, 1, 2, 3, 0 } },
+        { false, 0.5f, 6000, { 0, 1, 2, 3, 4, 5, 6, 7, 0, 1 } },
+        { true, 0.5f, 8000, { 0, 1, 2, 4, 5, 6, 0, 1, 2, 4 } },
+        { true, 1.0f, 8000, { 0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, 0 } },
+    };
+
+    for (const auto& c : cases)
+    {
+        GateRenderer r;
+        r.setPlainEnvelope();
+        r.set ("TripletMode-A", c.triplet ? 1.0f : 0.0f);
+        r.set ("PatternLength-A", c.patternLength);
+        r.setSteps (std::vector<float> (16, shortStep), numberedVolumes());
+        const int count = (int) c.steps.size();
+        const auto out = r.render ((juce::int64) count * c.samplesPerStep)[0];
+        EXPECT_EQ (stepsHeard (out, c.samplesPerStep, count), c.steps) << "triplet " << c.triplet << " length " << c.patternLength;
+        EXPECT_EQ (r.processor.getPipeline().getClock().getSamplesPerStepInt(), c.samplesPerStep);
+    }
+}
+
+TEST (StepClock, SwingTimeOffsetAndDawTimingOffsetDelayTheNotes)
+{
+    struct Case { const char* what; float swing; float timeOffset; int dawOffset; std::vector<juce::int64> starts; };
+    const Case cases[] = {
+        { "swing 1 delays odd steps by half a step", 1.0f, 0.5f, 0, { 0, 9000, 12000, 21000 } },
+        { "swing 0.25 (value 0.5) delays odd steps by an eighth of a step", 0.5f, 0.5f, 0, { 0, 6750, 12000, 18750 } },
+        { "time offset +1 plays half a step later", 0.0f, 1.0f, 0, { 3000, 9000, 15000, 21000 } },
+        { "time offset -1 plays half a step earlier", 0.0f, 0.0f, 0, { 0, 3000, 9000, 15000, 21000 } },
+        { "DAW timing offset of 100 samples", 0.0f, 0.5f, 100, { 100, 6100, 12100, 18100 } },
+    };
+
+    for (const auto& c : cases)
+    {
+        GateRenderer r;
+        r.setPlainEnvelope();
+        r.set ("Swing", c.swing);
+        r.set ("TimeOffset", c.timeOffset);
+        if (c.dawOffset != 0)
+        {
+            r.processor.setInternalValue ("viDawTimingOffsetState", 1.0);
+            r.processor.setInternalValue ("viDawTimingOffsetInSamples", c.dawOffset);
+        }
+        r.setSteps (std::vector<float> (16, shortStep));
+        const auto out = r.render (24000)[0];
+        EXPECT_EQ (noteStarts (out), c.starts) << c.what;
+    }
+}
+
+TEST (StepClock, LoopingBackWhilePlayingDoesNotMoveThePatternButATempoChangeReAnchors)
+{
+    GateRenderer r;
+    r.setPlainEnvelope();
+    r.setSteps (std::vector<float> (16, shortStep), numberedVolumes());
+
+    // The host jumps back to 0 after 2.5 beats; the pattern carries on counting.
+    r.beforeBlock = [] (TestPlayHead& head, juce::int64 pos, int)
+    {
+        double ppq = (double) pos / 24000.0;
+        if (ppq >= 2.5) ppq -= 2.5;
+        head.position = TestPlayHead::playingAt (120.0, ppq);
+    };
+    auto out = r.render (16 * 6000)[0];
+    EXPECT_EQ (stepsHeard (out, 6000, 16), (std::vector<int> { 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15 }));
+
+    // A tempo change anchors at the host's position: at 1.5 beats (step 6) with the new tempo.
+    GateRenderer t;
+    t.setPlainEnvelope();
+    t.setSteps (std::vector<float> (16, shortStep), numberedVolumes());
+    t.blockSize = 6000;
+    t.beforeBlock = [] (TestPlayHead& head, juce::int64 pos, int)
+    {
+        head.position = pos < 12000 ? TestPlayHead::playingAt (120.0, (double) pos / 24000.0)
+                                    : TestPlayHead::playingAt (60.0, 1.5 + (double) (pos - 12000) / 48000.0);
+    };
+    out = t.render (12000 + 3 * 12000)[0];
+    EXPECT_EQ (t.processor.getBpm(), 60.0);
+    EXPECT_EQ (std::lround (out[12000 + 3000] * 16.0f) - 1, 6);
+    EXPECT_EQ (std::lround (out[12000 + 12000 + 3000] * 16.0f) - 1, 7);
+}
+
+TEST (TransportFollower, PublishesBothStatesInTheFirstBlockAndFollowsTheHost)
+{
+    GateRenderer r;
+    auto& values = r.processor.getInternalValues();
+    while (values.popChanged() >= 0) {}
+
+    r.playing = false;
+    r.render (512);
+    EXPECT_EQ (values.getValue ("viIsPlayingState"), juce::var (false));
+    EXPECT_EQ (values.getValue ("viIsRunningState"), juce::var (true)); // auto-run
+    std::vector<int> changed;
+    for (int i; (i = values.popChanged()) >= 0;)
+        changed.push_back (i);
+    EXPECT_NE (std::find (changed.begin(), changed.end(), (int) InternalValueStore::isPlayingState), changed.end());
+    EXPECT_NE (std::find (changed.begin(), changed.end(), (int) InternalValueStore::isRunningState), changed.end());
+
+    r.playing = true;
+    r.render (512);
+    EXPECT_TRUE (r.processor.isHostPlaying());
+    EXPECT_EQ (values.getValue ("viIsPlayingState"), juce::var (true));
+
+    // Host stops with auto-run off: the gate stops and the signal passes ungated.
+    r.processor.setInternalValue ("viAutoRunInStopMode", false);
+    r.playing = false;
+    const auto out = r.render (6000)[0];
+    EXPECT_FALSE (r.processor.isHostPlaying());
+    EXPECT_EQ (values.getValue ("viIsRunningState"), juce::var (false));
+    EXPECT_NEAR (out[3500], 1.0f, 1.0e-4f); // between notes, the ungated input
+}
+
+TEST (TransportFollower, HostThatNeverReportsPlayingIsJudgedByItsPosition)
+{
+    GateRenderer r;
+    r.processor.setInternalValue ("viAutoRunInStopMode", false);
+    double ppq = 0.0;
+    r.beforeBlock = [&ppq] (TestPlayHead& head, juce::int64, int) { head.position = TestPlayHead::playingAt (120.0, ppq, false); };
+
+    r.render (512);
+    EXPECT_FALSE (r.processor.isHostPlaying()); // position unchanged
+    ppq = 4.0;
+    r.render (512);
+    EXPECT_FALSE (r.processor.isHostPlaying()); // relocated while standing still
+    ppq = 4.02;
+    r.render (512);
+    EXPECT_TRUE (r.processor.isHostPlaying()); // moving
+    ppq = 4.04;
+    r.render (512);
+    EXPECT_TRUE (r.processor.isHostPlaying());
+    r.render (512);
+    EXPECT_FALSE (r.processor.isHostPlaying()); // stood still
+}
