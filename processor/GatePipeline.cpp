@@ -25,6 +25,10 @@ namespace
 GatePipeline::GatePipeline (EngineParameters& e, EngineControls& c, const PatternStorage& p, DisplayFeeds& f) noexcept
     : engine (e), controls (c), patterns (p), feeds (f), follower (c), clock (c)
 {
+    lowpassL.setParameters (1.0f, 0.0f);
+    lowpassR.setParameters (1.0f, 0.0f);
+    drive.setInputGain (0.0f);
+    drive.setOutputGain (0.5f);
 }
 
 void GatePipeline::refreshSampleRate (double sampleRate, BlockReport& report) noexcept
@@ -33,7 +37,8 @@ void GatePipeline::refreshSampleRate (double sampleRate, BlockReport& report) no
         return;
 
     storedSampleRate = sampleRate;
-    // The lowpass filters take the new rate here and recompute their coefficients.
+    lowpassL.setRate (sampleRate);
+    lowpassR.setRate (sampleRate);
     report.sampleRateChanged = true;
     envelope.setSampleRate (sampleRate);
 }
@@ -47,8 +52,21 @@ void GatePipeline::refreshFilters() noexcept
     if (filtersReady && ! changed)
         return;
 
-    // The lowpass filters take LowpassActive, LowpassCutoff and LowpassReso here.
+    const float cutoff = LadderLowpass::cutoffFor (engine.lowpassCutoff.get());
+    const float resonance = LadderLowpass::resonanceFor (engine.lowpassReso.get());
+    const bool on = engine.lowpassOn.get();
+    for (auto* filter : { &lowpassL, &lowpassR })
+    {
+        filter->setActive (on);
+        filter->setParameters (cutoff, resonance);
+    }
     filtersReady = true;
+}
+
+void GatePipeline::refreshDrive() noexcept
+{
+    drive.setActive (engine.driveOn.get());
+    drive.setLinearGains (engine.driveInputGain.get(), engine.driveOutputGain.get());
 }
 
 GateEnvelope::Shape GatePipeline::readShape() const noexcept
@@ -62,15 +80,6 @@ GateEnvelope::Shape GatePipeline::readShape() const noexcept
     s.shortStepLength = engine.shortStepLength.get();
     s.longStepLength = engine.longStepLength.get();
     return s;
-}
-
-float GatePipeline::filterAndDrive (float x, int) noexcept
-{
-    return x;
-}
-
-void GatePipeline::echoStep (float&, float&, bool, bool) noexcept
-{
 }
 
 GatePipeline::BlockReport GatePipeline::process (float* left, float* right, int numSamples, double sampleRate,
@@ -115,6 +124,10 @@ GatePipeline::BlockReport GatePipeline::process (float* left, float* right, int 
     bool beatMarkPending = report.transport.startedPlaying;
     const int S = clock.getSamplesPerStepInt();
 
+    StereoEcho::Settings echoSettings;
+    echoSettings.stereo = ! mono;
+    const bool triplet = pattern.isTriplet();
+
     for (int i = 0; i < numSamples; ++i)
     {
         // Step clock and envelope.
@@ -130,6 +143,7 @@ GatePipeline::BlockReport GatePipeline::process (float* left, float* right, int 
         const bool bypass = engine.bypass.get();
         const bool muteAll = engine.muteAll.get();
         const bool fxOff = controls.globalFxOff.load (std::memory_order_relaxed);
+        refreshDrive();
 
         float L = left[i];
         float R = mono ? 0.0f : right[i];
@@ -154,19 +168,28 @@ GatePipeline::BlockReport GatePipeline::process (float* left, float* right, int 
             const float makeUp = engine.makeUpGain.get();
             const float mix = engine.mix.get();
             if (! fxOff)
-                L = filterAndDrive (L, 0);
+                L = drive.process (lowpassL.process (L));
             if (running)
                 L = envelope.gateGain (L, makeUp, mix);
             if (! mono)
             {
                 if (! fxOff)
-                    R = filterAndDrive (R, 1);
+                    R = drive.process (lowpassR.process (R));
                 if (running)
                     R = envelope.gateGain (R, makeUp, mix);
             }
         }
 
-        echoStep (L, R, ! mono, bypass);
+        // The echo after the gate: with mute all it is fed the signal after the input gain.
+        echoSettings.echoOn = engine.echoOn.get();
+        echoSettings.pingPong = engine.echoPingPong.get();
+        echoSettings.level = engine.echoLevel.get();
+        echoSettings.feedback = engine.echoFeedback.get();
+        echoSettings.bypass = bypass;
+        echoSettings.globalFxOff = fxOff;
+        echoSettings.delaySamples = StereoEcho::delayInSamples (triplet ? engine.echoBeatsTriplet.get() : engine.echoBeatsNormal.get(),
+                                                                clock.getSamplesPerBeat(), echoSettings.pingPong && ! mono);
+        echo.echoStep (L, R, echoSettings);
 
         const float outputGain = engine.outputGain.get();
         L *= outputGain;

@@ -1,12 +1,15 @@
 #pragma once
 
+#include "processor/CrxFoldbackDistortion.h"
 #include "processor/EngineParameters.h"
 #include "processor/GateEnvelope.h"
 #include "processor/HostTransport.h"
+#include "processor/LadderLowpass.h"
 #include "processor/NoiseSource.h"
 #include "processor/PatternStorage.h"
 #include "processor/Receivers.h"
 #include "processor/StepClock.h"
+#include "processor/StereoEcho.h"
 #include "processor/TransportFollower.h"
 
 #include <optional>
@@ -45,15 +48,15 @@ public:
     const StepClock& getClock() const noexcept { return clock; }
     const GateEnvelope& getEnvelope() const noexcept { return envelope; }
     const TransportFollower& getTransport() const noexcept { return follower; }
+    const LadderLowpass& getLowpass (int channel) const noexcept { return channel == 0 ? lowpassL : lowpassR; }
+    const StereoEcho& getEcho() const noexcept { return echo; }
 
 private:
     void refreshSampleRate (double sampleRate, BlockReport& report) noexcept;
     void refreshFilters() noexcept;
     GateEnvelope::Shape readShape() const noexcept;
 
-    // Effects seam: the lowpass and drive before the gate, the echo after it.
-    float filterAndDrive (float x, int channel) noexcept;
-    void echoStep (float& left, float& right, bool stereo, bool bypass) noexcept;
+    void refreshDrive() noexcept;
 
     EngineParameters& engine;
     EngineControls& controls;
@@ -64,6 +67,10 @@ private:
     StepClock clock;
     GateEnvelope envelope;
     NoiseSource noise;
+
+    LadderLowpass lowpassL, lowpassR;
+    CrxFoldbackDistortion drive;
+    StereoEcho echo;
 
     double storedSampleRate = 0.0;
     bool filtersReady = false;
