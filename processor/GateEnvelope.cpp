@@ -93,6 +93,7 @@ void GateEnvelope::noteDue (float type, float volume, float previousType, int S,
     {
         state = State::Decay;
         decayCounter = 0;
+        decayTarget = target;
         slope = (target - level) / divisor (decayLen);
     }
 }
@@ -116,7 +117,8 @@ float GateEnvelope::advance (float T, float V, float lastTriggeredType, int S, c
     {
         state = State::Decay;
         decayCounter = 0;
-        slope = (V * shape.sustain - level) / divisor (decayLen);
+        decayTarget = V * shape.sustain;
+        slope = (decayTarget - level) / divisor (decayLen);
     }
 
     if (state == State::Decay && decayCounter > decayLen)
@@ -138,9 +140,21 @@ float GateEnvelope::advance (float T, float V, float lastTriggeredType, int S, c
     }
 
     if (state == State::Release)
+    {
         level *= releaseFactor;
-    else if (state == State::Attack || state == State::Hold || state == State::Decay)
+    }
+    else if (state == State::Attack || state == State::Hold)
+    {
         level += slope;
+    }
+    else if (state == State::Decay)
+    {
+        // A decay that starts on the sample its hold ends takes one step more than its length;
+        // it stops at its target instead of passing it (a sustain of 0 would otherwise leave
+        // the signal faintly inverted).
+        level += slope;
+        level = slope < 0.0f ? std::max (level, decayTarget) : std::min (level, decayTarget);
+    }
 
     return level;
 }

@@ -52,6 +52,7 @@ private:
     float level = 0.0f;
     float slope = 0.0f;
     float releaseFactor = 1.0f;
+    float decayTarget = 0.0f;
 
     int attackCounter = 0, holdCounter = 0, decayCounter = 0, gateCounter = 0, releaseCounter = 0;
     int attackLen = 0, holdLen = 0, decayLen = 0, gateLen = 0, releaseLen = 0;
