@@ -1,0 +1,174 @@
+// processBlock must not allocate: every operator new (and, outside sanitizer builds, every
+// malloc) made on the audio thread while the counter is armed is counted.
+#include "GateRenderer.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+namespace
+{
+thread_local bool armed = false;
+std::atomic<int> allocations { 0 };
+
+void* countedAllocation (std::size_t size)
+{
+    if (armed)
+        allocations.fetch_add (1);
+    if (void* p = std::malloc (size == 0 ? 1 : size))
+        return p;
+    throw std::bad_alloc();
+}
+
+void* countedAlignedAllocation (std::size_t size, std::align_val_t alignment)
+{
+    if (armed)
+        allocations.fetch_add (1);
+    const auto a = (std::size_t) alignment;
+    if (void* p = std::aligned_alloc (a, (size + a - 1) / a * a))
+        return p;
+    throw std::bad_alloc();
+}
+
+struct ArmedScope
+{
+    ArmedScope() { armed = true; }
+    ~ArmedScope() { armed = false; }
+};
+}
+
+void* operator new (std::size_t size) { return countedAllocation (size); }
+void* operator new[] (std::size_t size) { return countedAllocation (size); }
+void* operator new (std::size_t size, const std::nothrow_t&) noexcept
+{
+    try { return countedAllocation (size); } catch (...) { return nullptr; }
+}
+void* operator new[] (std::size_t size, const std::nothrow_t&) noexcept
+{
+    try { return countedAllocation (size); } catch (...) { return nullptr; }
+}
+void* operator new (std::size_t size, std::align_val_t a) { return countedAlignedAllocation (size, a); }
+void* operator new[] (std::size_t size, std::align_val_t a) { return countedAlignedAllocation (size, a); }
+void operator delete (void* p) noexcept { std::free (p); }
+void operator delete[] (void* p) noexcept { std::free (p); }
+void operator delete (void* p, std::size_t) noexcept { std::free (p); }
+void operator delete[] (void* p, std::size_t) noexcept { std::free (p); }
+void operator delete (void* p, std::align_val_t) noexcept { std::free (p); }
+void operator delete[] (void* p, std::align_val_t) noexcept { std::free (p); }
+void operator delete (void* p, std::size_t, std::align_val_t) noexcept { std::free (p); }
+void operator delete[] (void* p, std::size_t, std::align_val_t) noexcept { std::free (p); }
+
+#if ! defined (__SANITIZE_THREAD__) && ! defined (__SANITIZE_ADDRESS__) && defined (__GLIBC__)
+// C allocations too (the framework's heap blocks use malloc directly).
+extern "C"
+{
+void* __libc_malloc (std::size_t);
+void* __libc_calloc (std::size_t, std::size_t);
+void* __libc_realloc (void*, std::size_t);
+
+void* malloc (std::size_t size)
+{
+    if (armed) allocations.fetch_add (1);
+    return __libc_malloc (size);
+}
+void* calloc (std::size_t n, std::size_t size)
+{
+    if (armed) allocations.fetch_add (1);
+    return __libc_calloc (n, size);
+}
+void* realloc (void* p, std::size_t size)
+{
+    if (armed) allocations.fetch_add (1);
+    return __libc_realloc (p, size);
+}
+}
+#endif
+
+using namespace korvane;
+using namespace korvane::testing;
+
+namespace
+{
+struct QuietMeter : MeterReceiver
+{
+    float last = 0.0f;
+    void pushLeft (float m) noexcept override { last = m; }
+    void pushRight (float m) noexcept override { last = m; }
+};
+
+struct QuietDisplay : WaveDisplayReceiver
+{
+    float last = 0.0f;
+    void setRunning (bool) noexcept override {}
+    void setSamplesPerBeat (float s) noexcept override { last = s; }
+    void restartCycle() noexcept override {}
+    void pushPeak (float p) noexcept override { last = p; }
+};
+}
+
+TEST (RealtimeSafety, ProcessBlockAllocatesNothingWithEveryFeatureOn)
+{
+    for (int channels : { 2, 1 })
+    {
+        GateRenderer r (48000.0, channels, 256);
+        for (const char* name : { "LowpassActive", "DriveActive", "EchoActive", "EchoPingPong", "TripletMode-A" })
+            r.set (name, 1.0f);
+        r.set ("LowpassReso", 0.8f);
+        r.set ("DriveInputGain", 0.9f);
+        r.set ("Swing", 0.7f);
+        r.set ("TimeOffset", 0.8f);
+        r.setSteps ({ 0.875f, 0.875f, 0.375f, 0.125f, 0.625f, 0.625f, 0.875f, 0.375f });
+        r.processor.setInternalValue ("viDawTimingOffsetState", 1.0);
+        r.processor.setInternalValue ("viDawTimingOffsetInSamples", 300);
+
+        QuietMeter in, out;
+        QuietDisplay display;
+        r.processor.setInputMeter (&in);
+        r.processor.setOutputMeter (&out);
+        r.processor.setWaveDisplay (&display);
+
+        juce::AudioBuffer<float> buffer (channels, 256);
+        juce::MidiBuffer midi;
+        const auto playing = TestPlayHead::playingAt (120.0, 0.0);
+
+        allocations = 0;
+        for (int block = 0; block < 2000; ++block)
+        {
+            for (int c = 0; c < channels; ++c)
+                for (int i = 0; i < 256; ++i)
+                    buffer.setSample (c, i, std::sin ((float) (block * 256 + i) * 0.01f));
+
+            // The host plays, stops, drops the position, changes tempo; the user bypasses and mutes.
+            const double ppq = block * 256.0 / 24000.0;
+            auto position = playing;
+            position.setPpqPosition (ppq);
+            position.setIsPlaying (block % 500 < 400);
+            position.setBpm (block < 1000 ? 120.0 : 97.0);
+            r.playHead.position = (block % 7 == 3) ? juce::nullopt : juce::Optional<juce::AudioPlayHead::PositionInfo> (position);
+            r.set ("Bypass", block % 300 < 20 ? 1.0f : 0.0f);
+            r.set ("MuteAll", block % 400 > 380 ? 1.0f : 0.0f);
+            r.processor.getParameterList().setParameter (16, block % 50 == 0 ? 0.3f : 0.7f); // filter recompute
+
+            ArmedScope scope;
+            r.processor.processBlock (buffer, midi);
+        }
+        EXPECT_EQ (allocations.load(), 0) << channels << " channel(s)";
+
+        r.processor.setInputMeter (nullptr);
+        r.processor.setOutputMeter (nullptr);
+        r.processor.setWaveDisplay (nullptr);
+    }
+}
+
+TEST (RealtimeSafety, TheCounterSeesAllocations)
+{
+    allocations = 0;
+    {
+        ArmedScope scope;
+        int* volatile p = new int (3); // volatile: the allocation cannot be optimised away
+        delete p;
+    }
+    EXPECT_GE (allocations.load(), 1);
+}
