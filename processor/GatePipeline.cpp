@@ -86,6 +86,8 @@ GatePipeline::BlockReport GatePipeline::process (float* left, float* right, int 
                                                  const std::optional<HostTransport>& transport) noexcept
 {
     BlockReport report;
+    if (! (std::isfinite (sampleRate) && sampleRate > 0.0))
+        sampleRate = 0.0; // unknown: the filters keep their coefficients until a real rate arrives
     refreshSampleRate (sampleRate, report);
     refreshFilters();
 

@@ -217,3 +217,29 @@ TEST (BlockPipeline, OutputRecoversAfterNonFiniteInputWithEveryEffectOn)
         EXPECT_GT (tail, 0.01f) << "the signal is heard again";
     }
 }
+
+TEST (BlockPipeline, FilterSettingsReachBothFiltersBeforeTheNextBlock)
+{
+    GateRenderer r;
+    r.render (512);
+    const auto& left = r.processor.getPipeline().getLowpass (0);
+    const auto& right = r.processor.getPipeline().getLowpass (1);
+    EXPECT_FALSE (left.isActive()); // the defaults switch the filters off
+    EXPECT_EQ (left.getCutoff(), 1.0f);
+
+    r.set ("LowpassActive", 1.0f);
+    r.set ("LowpassCutoff", 0.5f);
+    r.set ("LowpassReso", 0.5f);
+    EXPECT_EQ (left.getCutoff(), 1.0f); // the audio thread takes them at its next block
+    r.render (1);
+    for (const auto* filter : { &left, &right })
+    {
+        EXPECT_TRUE (filter->isActive());
+        EXPECT_EQ (filter->getCutoff(), 0.0625f);   // LowpassCutoff to the fourth
+        EXPECT_EQ (filter->getResonance(), 0.25f);  // LowpassReso squared
+        EXPECT_DOUBLE_EQ (filter->getRate(), 48000.0);
+    }
+    // f = 0.0625 x 44100 / 48000 x 0.5; p = (1.8 - 0.8 f) f
+    const float f = (float) (0.0625 * 44100.0 / 48000.0 * 0.5);
+    EXPECT_NEAR (left.getP(), (1.8f - 0.8f * f) * f, 1.0e-7f);
+}
