@@ -99,15 +99,18 @@ GatePipeline::BlockReport GatePipeline::process (float* left, float* right, int 
     const Pattern& pattern = patterns[std::clamp (engine.selectedPattern.get(), 0, PatternStorage::numPatterns - 1)];
 
     report.transport = follower.update (transport->isPlaying, transport->ppqPosition);
-    clock.updateClock (transport->bpm, transport->ppqPosition, sampleRate, pattern.isTriplet());
+    const bool triplet = pattern.isTriplet();
+    clock.updateClock (transport->bpm, transport->ppqPosition, sampleRate, triplet);
     const bool running = report.transport.running;
 
+    // The count is read before the receiver, so a display attached in between is seen as new
+    // in the next block at the latest.
+    const unsigned attachment = feeds.waveDisplay.attachmentCount();
     BlockUse<MeterReceiver> inputMeter (feeds.inputMeter), outputMeter (feeds.outputMeter);
     BlockUse<WaveDisplayReceiver> display (feeds.waveDisplay);
 
     if (display.receiver != nullptr)
     {
-        const unsigned attachment = feeds.waveDisplay.attachmentCount();
         if (attachment != displayAttachment || ! displayToldRunning || running != displayRunning)
         {
             display.receiver->setRunning (running);
@@ -128,7 +131,6 @@ GatePipeline::BlockReport GatePipeline::process (float* left, float* right, int 
 
     StereoEcho::Settings echoSettings;
     echoSettings.stereo = ! mono;
-    const bool triplet = pattern.isTriplet();
 
     for (int i = 0; i < numSamples; ++i)
     {
