@@ -50,6 +50,7 @@ TEST (StepClock, DefaultPatternOpensTheGateOnEveryStepWithSwingOnOddSteps)
     // Defaults: 16 ShortSteps, Swing 0.15 (0.0225 engine value): odd steps wait
     // round(0.0225 x 0.5 x 6000) = 68 samples. 6000 samples per step at 120 BPM and 48 kHz.
     GateRenderer r;
+    r.setSteps (std::vector<float> (16, shortStep), std::vector<float> (16, 1.0f)); // the registration defaults
     const auto out = r.render (16 * 6000 + 100)[0];
 
     std::vector<juce::int64> expected;
@@ -66,6 +67,7 @@ TEST (StepClock, DefaultPatternOpensTheGateOnEveryStepWithSwingOnOddSteps)
 TEST (StepClock, SineThroughDefaultsIsGatedAtTheStepPositions)
 {
     GateRenderer r;
+    r.setSteps (std::vector<float> (16, shortStep), std::vector<float> (16, 1.0f));
     auto sine = [] (int, juce::int64 i) { return (float) std::sin (2.0 * juce::MathConstants<double>::pi * 440.0 * (double) i / 48000.0); };
     const auto out = r.render (4 * 6000, sine);
     for (int s = 0; s < 4; ++s)
