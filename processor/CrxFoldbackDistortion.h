@@ -1,0 +1,37 @@
+#pragma once
+
+#include "processor/CrxDistortion.h"
+
+namespace korvane
+{
+
+// The drive the processor uses: instead of clipping, a sample driven beyond +/-1 is reflected
+// back at +/-1 as often as needed, so loud input folds into bright overtones while anything
+// within -1..+1 after the input gain passes unchanged. Same settings as CrxDistortion.
+//
+// Declared final so that calls on a CrxFoldbackDistortion object (as the processor holds it)
+// are direct, not virtual, in the per-sample path.
+class CrxFoldbackDistortion final : public CrxDistortion
+{
+public:
+    float process (float sample) noexcept override;
+
+    // The fold itself: v within -1..+1 unchanged, otherwise sign(v) x fold (2 - |v|).
+    // Finite for every finite v; a NaN or infinite v gives NaN, never a hang.
+    static float fold (float v) noexcept
+    {
+        return (v >= -1.0f && v <= 1.0f) ? v : foldBeyondUnity (v);
+    }
+
+private:
+    static float foldBeyondUnity (float v) noexcept;
+};
+
+inline float CrxFoldbackDistortion::process (float sample) noexcept
+{
+    if (! active)
+        return sample;
+    return fold (sample * inputGain) * outputGain;
+}
+
+} // namespace korvane

@@ -1,0 +1,95 @@
+#pragma once
+
+#include "processor/SampleSafety.h"
+
+namespace korvane
+{
+
+// Resonant four-stage lowpass for one channel (the processor keeps one per channel).
+//
+// Settings: setParameters (cutoff, resonance), setRate (sample rate) and setActive (on/off)
+// each store their argument and recompute the coefficients from the stored values. They are
+// called by the audio thread between samples (at the start of a block), never concurrently
+// with process().
+//
+// The processor hands in cutoff = LowpassCutoff^4 and resonance = LowpassReso^2; cutoffFor()
+// and resonanceFor() compute those from the parameter values. At sample rates of 44.1 kHz and
+// above the corner lies at cutoff x 11025 Hz; below 44.1 kHz the filter is tuned as at 44.1 kHz.
+//
+// process() while inactive returns its input untouched and leaves the state as it was, so the
+// filter resumes from where it stopped when it is switched on again. While active, the state
+// never holds a non-finite or denormal value: a NaN or infinite input sample is heard as
+// silence by the filter, and the output is finite again from that sample on.
+//
+// Starts active with cutoff 1, resonance 0 and an unknown (0) sample rate.
+class LadderLowpass
+{
+public:
+    LadderLowpass() noexcept;
+
+    void setParameters (float cutoff, float resonance) noexcept;
+    void setRate (double sampleRate) noexcept;
+    void setActive (bool shouldBeActive) noexcept;
+
+    float process (float x) noexcept;
+
+    // Clears the stage memories (not the settings).
+    void reset() noexcept;
+
+    static float cutoffFor (double lowpassCutoffValue) noexcept;
+    static float resonanceFor (double lowpassResoValue) noexcept;
+
+    float getCutoff() const noexcept { return cutoff; }
+    float getResonance() const noexcept { return resonance; }
+    double getRate() const noexcept { return sampleRate; }
+    bool isActive() const noexcept { return active; }
+    float getP() const noexcept { return p; }
+    float getK() const noexcept { return k; }
+    float getR() const noexcept { return r; }
+
+    // Largest magnitude of the resonance feedback into the first stage.
+    static constexpr float feedbackLimit = 0.81f;
+
+private:
+    void computeCoefficients() noexcept;
+
+    float cutoff = 1.0f, resonance = 0.0f;
+    double sampleRate = 0.0;
+    bool active = true;
+
+    float p = 0.0f, k = 0.0f, r = 0.0f;
+    // The two output level factors depend on cutoff and resonance only; they are kept with the
+    // coefficients so that process() takes no power per sample.
+    float levelScale = 1.0f, resonanceScale = 1.0f;
+
+    float y1 = 0.0f, y2 = 0.0f, y3 = 0.0f, y4 = 0.0f;
+    float xPrev = 0.0f, y1Prev = 0.0f, y2Prev = 0.0f, y3Prev = 0.0f;
+};
+
+// Called once per sample per channel: defined here so that the pipeline inlines it.
+inline float LadderLowpass::process (float x) noexcept
+{
+    if (! active)
+        return x;
+
+    float fb = r * (0.5f * y4 + 0.5f * y3Prev);
+    if (fb > feedbackLimit)
+        fb = feedbackLimit;
+    else if (fb < -feedbackLimit)
+        fb = -feedbackLimit;
+
+    const float input = settledSample (x) - fb;
+
+    y1 = settledSample (p * input + p * xPrev - k * y1);
+    xPrev = input;
+    y2 = settledSample (p * y1 + p * y1Prev - k * y2);
+    y1Prev = y1;
+    y3 = settledSample (p * y2 + p * y2Prev - k * y3);
+    y2Prev = y2;
+    y4 = settledSample (p * y3 + p * y3Prev - k * y4);
+    y3Prev = y3;
+
+    return y3 * levelScale * resonanceScale;
+}
+
+} // namespace korvane

@@ -1,0 +1,104 @@
+#include "processor/CrxFoldbackDistortion.h"
+#include "processor/EngineLaws.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+using namespace korvane;
+
+TEST (FoldbackDrive, FoldReflectsAtPlusMinusOneAsOftenAsNeeded)
+{
+    const struct { float in, out; } cases[] = {
+        { 0.0f, 0.0f }, { 0.3f, 0.3f }, { -1.0f, -1.0f }, { 1.0f, 1.0f },
+        { 1.585f, 0.415f }, { 1.5f, 0.5f }, { -1.5f, -0.5f }, { 2.0f, 0.0f },
+        { 2.5f, -0.5f }, { 3.0f, -1.0f }, { 3.5f, -0.5f }, { 4.0f, 0.0f },
+        { 5.0f, 1.0f }, { -5.25f, -0.75f }, { 9.0f, 1.0f }, { -11.0f, 1.0f },
+    };
+    for (const auto& c : cases)
+        EXPECT_NEAR (CrxFoldbackDistortion::fold (c.in), c.out, 1e-6) << "fold (" << c.in << ")";
+}
+
+TEST (FoldbackDrive, SamplesWithinUnityPassBitExact)
+{
+    for (float v : { 1.0e-10f, -3.0e-7f, 0.123456f, -0.999999f, 1.0f })
+        EXPECT_EQ (CrxFoldbackDistortion::fold (v), v);
+}
+
+TEST (FoldbackDrive, FullInputGainFoldsATenthBackToPoint415)
+{
+    CrxFoldbackDistortion drive;
+    drive.setActive (true);
+    drive.setInputGain (1.0f);   // +24 dB, x 15.85
+    drive.setOutputGain (0.75f); // +6 dB
+    EXPECT_EQ (drive.getInputGain(), (float) std::pow (10.0, 1.2));
+
+    const float y = 0.1f * drive.getInputGain();
+    EXPECT_NEAR (y, 1.585f, 1e-3);
+    EXPECT_NEAR (drive.process (0.1f), (2.0f - y) * gainLawLinear (0.75f), 1e-6);
+    EXPECT_NEAR (drive.process (0.1f) / drive.getOutputGain(), 0.415f, 1e-3);
+    EXPECT_NEAR (drive.process (-0.1f), -(2.0f - y) * gainLawLinear (0.75f), 1e-6);
+}
+
+TEST (FoldbackDrive, NeutralGainsPassUnityRangeUnchangedAndFoldTheRest)
+{
+    CrxFoldbackDistortion drive;
+    drive.setActive (true);
+    drive.setInputGain (0.0f);
+    drive.setOutputGain (0.5f);
+    EXPECT_EQ (drive.getInputGain(), 1.0f);
+    EXPECT_EQ (drive.getOutputGain(), 1.0f);
+    for (float x : { -1.0f, -0.5f, 0.0f, 0.25f, 0.999f, 1.0f })
+        EXPECT_EQ (drive.process (x), x);
+    EXPECT_FLOAT_EQ (drive.process (1.25f), 0.75f);
+    EXPECT_FLOAT_EQ (drive.process (-1.25f), -0.75f);
+}
+
+TEST (FoldbackDrive, InactiveDrivePassesEverythingUnchanged)
+{
+    CrxFoldbackDistortion drive;
+    drive.setInputGain (1.0f);
+    drive.setOutputGain (0.0f);
+    EXPECT_FALSE (drive.isActive());
+    for (float x : { -3.0f, 0.1f, 2.0f })
+        EXPECT_EQ (drive.process (x), x);
+}
+
+TEST (FoldbackDrive, NonFiniteSamplesNeitherHangNorStick)
+{
+    CrxFoldbackDistortion drive;
+    drive.setActive (true);
+    drive.setInputGain (1.0f);
+    EXPECT_TRUE (std::isnan (drive.process (std::numeric_limits<float>::quiet_NaN())));
+    EXPECT_TRUE (std::isnan (drive.process (std::numeric_limits<float>::infinity())));
+    const float huge = drive.process (1.0e30f);
+    EXPECT_TRUE (huge >= -1.0f && huge <= 1.0f);
+    EXPECT_NEAR (drive.process (0.01f), 0.01f * drive.getInputGain(), 1e-7);
+}
+
+TEST (ClippingDrive, ClipsDrivenSamplesToUnityBeforeTheOutputGain)
+{
+    CrxDistortion drive;
+    drive.setActive (true);
+    drive.setInputGain (0.5f);  // +12 dB
+    drive.setOutputGain (0.25f); // -6 dB
+    const float in = drive.getInputGain(), out = drive.getOutputGain();
+    EXPECT_FLOAT_EQ (in, (float) std::pow (10.0, 0.6));
+    EXPECT_FLOAT_EQ (out, (float) std::pow (10.0, -0.3));
+    EXPECT_FLOAT_EQ (drive.process (0.1f), 0.1f * in * out);
+    EXPECT_FLOAT_EQ (drive.process (0.9f), out);
+    EXPECT_FLOAT_EQ (drive.process (-0.9f), -out);
+}
+
+TEST (ClippingDrive, LinearGainsAreTakenAsGivenAndNonFiniteOnesIgnored)
+{
+    CrxFoldbackDistortion drive;
+    drive.setLinearGains (2.0f, 0.5f);
+    EXPECT_EQ (drive.getInputGain(), 2.0f);
+    EXPECT_EQ (drive.getOutputGain(), 0.5f);
+    drive.setLinearGains (std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity());
+    drive.setInputGain (std::numeric_limits<float>::quiet_NaN());
+    EXPECT_EQ (drive.getInputGain(), 2.0f);
+    EXPECT_EQ (drive.getOutputGain(), 0.5f);
+}

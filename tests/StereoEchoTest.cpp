@@ -1,0 +1,227 @@
+#include "processor/StereoEcho.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <map>
+#include <memory>
+#include <vector>
+#if defined (__SSE__) || defined (__x86_64__)
+ #include <xmmintrin.h>
+#endif
+
+using namespace korvane;
+
+namespace
+{
+constexpr int N = StereoEcho::bufferLength;
+
+// One echo with settings per test; renders and collects the non-zero output samples.
+struct EchoFixture : testing::Test
+{
+    std::unique_ptr<StereoEcho> echo = std::make_unique<StereoEcho>();
+    StereoEcho::Settings s;
+
+    EchoFixture()
+    {
+        s.echoOn = true;
+        s.level = 0.5f;
+        s.feedback = 0.4f;
+        s.stereo = true;
+    }
+
+    // Feeds `length` samples: a click of 1 on the left (or right) at sample 0, silence after.
+    // Returns position -> value of every non-zero output sample, per channel.
+    std::pair<std::map<int, float>, std::map<int, float>> renderClick (int length, bool clickLeft = true)
+    {
+        std::map<int, float> left, right;
+        for (int i = 0; i < length; ++i)
+        {
+            float l = (i == 0 && clickLeft) ? 1.0f : 0.0f;
+            float r = (i == 0 && ! clickLeft) ? 1.0f : 0.0f;
+            echo->echoStep (l, r, s);
+            if (i > 0 && l != 0.0f) left[i] = l;
+            if (i > 0 && r != 0.0f) right[i] = r;
+        }
+        return { left, right };
+    }
+};
+
+using Hits = std::map<int, float>;
+} // namespace
+
+TEST (StereoEchoDelay, EchoTimeTimesSamplesPerBeatRounded)
+{
+    const double spb = 24000.0; // 120 BPM at 48 kHz
+    EXPECT_EQ (StereoEcho::delayInSamples (1.0, spb, true), 24000);
+    EXPECT_EQ (StereoEcho::delayInSamples (0.25, spb, false), 6000);
+    EXPECT_EQ (StereoEcho::delayInSamples (0.75, spb, false), 18000);
+    EXPECT_EQ (StereoEcho::delayInSamples (1.0 / 3.0, spb, false), 8000);
+    EXPECT_EQ (StereoEcho::delayInSamples (2.0 / 3.0, spb, true), 16000);
+    EXPECT_EQ (StereoEcho::delayInSamples (1.0 / 3.0, 44100.0 * 60.0 / 97.0, false), 9093); // 9092.78
+}
+
+TEST (StereoEchoDelay, VerySlowTemposAreClampedToTheBuffer)
+{
+    // 2 BPM at 48 kHz: one beat is 1,440,000 samples, more than the buffer holds.
+    const double spb = 48000.0 * 60.0 / 2.0;
+    EXPECT_EQ (StereoEcho::delayInSamples (1.0, spb, false), N);
+    EXPECT_EQ (StereoEcho::delayInSamples (1.0, spb, true), N / 2);
+    // 5 BPM at 48 kHz is the slowest tempo at which a one-beat ping-pong echo fits unclamped.
+    EXPECT_EQ (StereoEcho::delayInSamples (1.0, 48000.0 * 60.0 / 5.0, true), N / 2);
+    EXPECT_EQ (StereoEcho::delayInSamples (1.0, std::numeric_limits<double>::infinity(), true), N / 2);
+    EXPECT_EQ (StereoEcho::delayInSamples (1.0, std::numeric_limits<double>::quiet_NaN(), false), N);
+    EXPECT_EQ (StereoEcho::delayInSamples (0.25, 0.0, false), 1);
+}
+
+TEST_F (EchoFixture, PingPongSendsALeftClickRightThenBackNegatedLeft)
+{
+    s.pingPong = true;
+    s.delaySamples = 24000;
+    const auto [left, right] = renderClick (100001);
+
+    // Right hears the left buffer one delay back; left hears the right buffer two delays back,
+    // each pass through the buffer subtracting feedback times what it read.
+    EXPECT_EQ (right, (Hits { { 24000, 0.5f }, { 96000, 0.5f * 0.4f * 0.4f } }));
+    EXPECT_EQ (left, (Hits { { 72000, -0.4f * 0.5f } }));
+}
+
+TEST_F (EchoFixture, PingPongSendsARightClickLeftAfterTwoDelays)
+{
+    s.pingPong = true;
+    s.delaySamples = 1000;
+    const auto [left, right] = renderClick (3501, false);
+    EXPECT_EQ (left, (Hits { { 2000, 0.5f } }));
+    EXPECT_EQ (right, (Hits { { 3000, -0.4f * 0.5f } }));
+}
+
+TEST_F (EchoFixture, WithoutPingPongEachChannelRepeatsWithAlternatingPolarity)
+{
+    s.delaySamples = 6000;
+    const auto [left, right] = renderClick (18001);
+    EXPECT_EQ (left, (Hits { { 6000, 0.5f }, { 12000, -0.4f * 0.5f }, { 18000, 0.4f * 0.4f * 0.5f } }));
+    EXPECT_TRUE (right.empty());
+}
+
+TEST_F (EchoFixture, MonoUsesOneChannelAndNeverPingPongs)
+{
+    s.stereo = false;
+    s.pingPong = true;
+    s.delaySamples = 500;
+    float right = 0.75f;
+    Hits left;
+    for (int i = 0; i < 1001; ++i)
+    {
+        float l = i == 0 ? 1.0f : 0.0f;
+        echo->echoStep (l, right, s);
+        if (i > 0 && l != 0.0f) left[i] = l;
+        ASSERT_EQ (right, 0.75f);
+    }
+    EXPECT_EQ (left, (Hits { { 500, 0.5f }, { 1000, -0.2f } }));
+    for (int i = 0; i < 1001; ++i)
+        ASSERT_EQ (echo->bufferSample (1, i), 0.0f);
+}
+
+TEST_F (EchoFixture, BypassAndEchoOffWriteSilenceAndAddNothing)
+{
+    s.delaySamples = 100;
+    for (bool bypass : { true, false })
+    {
+        // Bypass with the echo on, then no bypass with the echo off.
+        s.bypass = bypass;
+        s.echoOn = bypass;
+        const auto [left, right] = renderClick (1000);
+        EXPECT_TRUE (left.empty());
+        EXPECT_TRUE (right.empty());
+    }
+}
+
+TEST_F (EchoFixture, SwitchingOffAndOnReplaysWhatTheBufferStillHolds)
+{
+    s.delaySamples = 100;
+    Hits left;
+    for (int i = 0; i < 301; ++i)
+    {
+        s.echoOn = ! (i >= 50 && i < 60);
+        float l = (i == 0 || i == 55) ? 1.0f : 0.0f, r = 0.0f;
+        echo->echoStep (l, r, s);
+        if (i > 0 && l != 0.0f && i != 55) left[i] = l;
+    }
+    // The click at 0 was kept; the one at 55 fell into the zeros written while off.
+    EXPECT_EQ (left, (Hits { { 100, 0.5f }, { 200, -0.2f }, { 300, 0.4f * 0.4f * 0.5f } }));
+}
+
+TEST_F (EchoFixture, GlobalEffectsOffSilencesTheEchoButKeepsFeedingIt)
+{
+    s.delaySamples = 100;
+    s.globalFxOff = true;
+    Hits left;
+    for (int i = 0; i < 201; ++i)
+    {
+        if (i == 150) s.globalFxOff = false;
+        float l = i == 0 ? 1.0f : 0.0f, r = 0.0f;
+        echo->echoStep (l, r, s);
+        if (i > 0 && l != 0.0f) left[i] = l;
+    }
+    EXPECT_EQ (left, (Hits { { 200, -0.2f } }));
+}
+
+TEST_F (EchoFixture, DelayLongerThanTheBufferIsHeardAtTheBufferLength)
+{
+    s.delaySamples = N + 5000;
+    auto [left, right] = renderClick (N + 1);
+    EXPECT_EQ (left, (Hits { { N, 0.5f } }));
+
+    echo = std::make_unique<StereoEcho>();
+    s.pingPong = true;
+    std::tie (left, right) = renderClick (N / 2 + 1);
+    EXPECT_EQ (right, (Hits { { N / 2, 0.5f } }));
+}
+
+TEST_F (EchoFixture, RecoversFromNonFiniteInput)
+{
+    s.pingPong = true;
+    s.feedback = 0.9f;
+    s.delaySamples = 50;
+    const float bad[] = { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity() };
+    for (int i = 0; i < 5000; ++i)
+    {
+        float l = i == 10 ? bad[0] : 0.1f, r = i == 20 ? bad[1] : -0.1f;
+        echo->echoStep (l, r, s);
+        if (i != 10)
+        {
+            ASSERT_TRUE (std::isfinite (l)) << i;
+        }
+        if (i != 20)
+        {
+            ASSERT_TRUE (std::isfinite (r)) << i;
+        }
+    }
+    for (int i = 0; i < N; i += 997)
+        ASSERT_TRUE (std::isfinite (echo->bufferSample (0, i)) && std::isfinite (echo->bufferSample (1, i)));
+}
+
+TEST_F (EchoFixture, RepeatsDecayToExactSilenceWithoutDenormals)
+{
+#if defined (__SSE__) || defined (__x86_64__)
+    const unsigned int saved = _mm_getcsr();
+    _mm_setcsr (saved & ~0x8040u); // let the CPU compute with denormals
+#endif
+    s.feedback = 0.9f;
+    s.level = 0.001f;
+    s.delaySamples = 7;
+    float lastL = 1.0f;
+    for (int i = 0; i < 100000; ++i)
+    {
+        float l = i == 0 ? 1.0f : 0.0f, r = i == 0 ? -1.0f : 0.0f;
+        echo->echoStep (l, r, s);
+        ASSERT_TRUE (l == 0.0f || std::fpclassify (l) == FP_NORMAL) << i << " " << l;
+        ASSERT_TRUE (r == 0.0f || std::fpclassify (r) == FP_NORMAL) << i << " " << r;
+        lastL = l;
+    }
+#if defined (__SSE__) || defined (__x86_64__)
+    _mm_setcsr (saved);
+#endif
+    EXPECT_EQ (lastL, 0.0f);
+}
