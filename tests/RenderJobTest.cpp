@@ -1,0 +1,204 @@
+#include "tools/RenderJob.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <sstream>
+
+using namespace korvane;
+
+namespace
+{
+// A private folder per test, with helpers to write and read audio files in it.
+struct RenderJobFixture : testing::Test
+{
+    juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                            .getNonexistentChildFile ("korvane-render-test", "");
+    std::ostringstream out, err;
+    std::atomic<bool> interrupt { false };
+
+    RenderJobFixture() { folder.createDirectory(); }
+    ~RenderJobFixture() override { folder.deleteRecursively(); }
+
+    int run (std::vector<std::string> args)
+    {
+        out.str ({});
+        err.str ({});
+        RenderEnvironment environment;
+        environment.interruptRequested = &interrupt;
+        return runRenderJob (args, out, err, environment);
+    }
+
+    std::string path (const char* name) const { return folder.getChildFile (name).getFullPathName().toStdString(); }
+
+    // A sine of the given frequency and level on every channel, 16-bit WAV or AIFF.
+    juce::File writeSine (const char* name, int channels, double rate, int length, bool aiff = false)
+    {
+        const auto file = folder.getChildFile (name);
+        file.deleteFile(); // a FileOutputStream would append
+        juce::AudioBuffer<float> buffer (channels, length);
+        for (int c = 0; c < channels; ++c)
+            for (int i = 0; i < length; ++i)
+                buffer.setSample (c, i, 0.5f * (float) std::sin (2.0 * juce::MathConstants<double>::pi * 441.0 * i / rate + c));
+        std::unique_ptr<juce::AudioFormat> format;
+        if (aiff) format = std::make_unique<juce::AiffAudioFormat>();
+        else      format = std::make_unique<juce::WavAudioFormat>();
+        std::unique_ptr<juce::AudioFormatWriter> writer (format->createWriterFor (
+            new juce::FileOutputStream (file), rate, (unsigned int) channels, 24, {}, 0));
+        writer->writeFromAudioSampleBuffer (buffer, 0, length);
+        return file;
+    }
+
+    struct Audio
+    {
+        juce::AudioBuffer<float> samples;
+        double rate = 0.0;
+        int bits = 0;
+        bool floating = false;
+    };
+
+    static Audio read (const juce::File& file)
+    {
+        juce::AudioFormatManager formats;
+        formats.registerBasicFormats();
+        std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
+        Audio a;
+        if (reader == nullptr)
+            return a;
+        a.samples.setSize ((int) reader->numChannels, (int) reader->lengthInSamples);
+        reader->read (&a.samples, 0, (int) reader->lengthInSamples, 0, true, true);
+        a.rate = reader->sampleRate;
+        a.bits = (int) reader->bitsPerSample;
+        a.floating = reader->usesFloatingPointData;
+        return a;
+    }
+
+    // Files in the folder, hidden ones included.
+    juce::StringArray folderContents() const
+    {
+        juce::StringArray names;
+        for (const auto& f : folder.findChildFiles (juce::File::findFilesAndDirectories, false))
+            names.add (f.getFileName());
+        names.sort (false);
+        return names;
+    }
+};
+} // namespace
+
+TEST_F (RenderJobFixture, BypassedRenderReturnsTheInputAsFloatWav)
+{
+    for (const bool aiff : { false, true })
+    {
+        for (const int channels : { 1, 2 })
+        {
+            SCOPED_TRACE (testing::Message() << (aiff ? "AIFF " : "WAV ") << channels << " channel(s)");
+            const auto input = writeSine (aiff ? "in.aiff" : "in.wav", channels, 44100.0, 10000, aiff);
+            ASSERT_EQ (run ({ input.getFullPathName().toStdString(), "--output", path ("out.wav"),
+                              "--set", "Bypass=1", "--block-size", "333" }), RenderExit::ok) << err.str();
+            EXPECT_EQ (err.str(), "");
+
+            const auto in = read (input), result = read (folder.getChildFile ("out.wav"));
+            EXPECT_EQ (result.rate, 44100.0);
+            EXPECT_EQ (result.bits, 32);
+            EXPECT_TRUE (result.floating);
+            ASSERT_EQ (result.samples.getNumChannels(), channels);
+            ASSERT_EQ (result.samples.getNumSamples(), 10000);
+            float worst = 0.0f;
+            for (int c = 0; c < channels; ++c)
+                for (int i = 0; i < 10000; ++i)
+                    worst = std::max (worst, std::fabs (result.samples.getSample (c, i) - in.samples.getSample (c, i)));
+            // Bypass passes the input plus the plug-in's output noise of at most 0.00001.
+            EXPECT_LE (worst, 1.0e-5f);
+        }
+    }
+}
+
+TEST_F (RenderJobFixture, DemoRendersFourBarsOfAudibleStereo)
+{
+    ASSERT_EQ (run ({ "--output", path ("demo.wav") }), RenderExit::ok) << err.str();
+    EXPECT_NE (out.str().find ("wrote"), std::string::npos);
+    const auto demo = read (folder.getChildFile ("demo.wav"));
+    ASSERT_EQ (demo.samples.getNumChannels(), 2);
+    EXPECT_EQ (demo.samples.getNumSamples(), 4 * 4 * 24000); // four bars at 120 BPM, 48 kHz
+    EXPECT_EQ (demo.rate, 48000.0);
+    EXPECT_GT (demo.samples.getMagnitude (0, 0, demo.samples.getNumSamples()), 0.1f);
+    EXPECT_GT (demo.samples.getRMSLevel (1, 0, demo.samples.getNumSamples()), 0.01f);
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < demo.samples.getNumSamples(); ++i)
+            ASSERT_TRUE (std::isfinite (demo.samples.getSample (c, i)));
+
+    ASSERT_EQ (run ({ "-q", "--output", path ("slow.wav"), "--tempo", "60", "--sample-rate", "22050" }), RenderExit::ok);
+    EXPECT_EQ (out.str(), "");
+    const auto slow = read (folder.getChildFile ("slow.wav"));
+    EXPECT_EQ (slow.rate, 22050.0);
+    EXPECT_EQ (slow.samples.getNumSamples(), 16 * 22050);
+}
+
+TEST_F (RenderJobFixture, FileAndNameProblemsAreOneLineErrorsWithANonZeroExit)
+{
+    folder.getChildFile ("noise.wav").replaceWithText ("this is not audio");
+    writeSine ("in.wav", 2, 48000.0, 100);
+    const struct { std::vector<std::string> args; int code; const char* reason; } cases[] = {
+        { { path ("missing.wav"), "-o", path ("o.wav") }, RenderExit::fileError, "no such file" },
+        { { path ("noise.wav"), "-o", path ("o.wav") }, RenderExit::fileError, "not a WAV or AIFF audio file" },
+        { { folder.getFullPathName().toStdString(), "-o", path ("o.wav") }, RenderExit::fileError, "it is a folder" },
+        { { path ("in.wav"), "-o", path ("no-such-folder/o.wav") }, RenderExit::fileError, "does not exist" },
+        { { path ("in.wav"), "-o", folder.getFullPathName().toStdString() }, RenderExit::fileError, "it is a folder" },
+        { { path ("in.wav"), "-o", path ("in.wav") }, RenderExit::usageError, "refusing to overwrite the input file" },
+        { { path ("in.wav"), "-o", path ("./in.wav") }, RenderExit::usageError, "refusing to overwrite the input file" },
+        { { "--set", "Swong=0.4", "-o", path ("o.wav") }, RenderExit::usageError, "unknown parameter name 'Swong'" },
+        { { "--set", "reserved=0.4", "-o", path ("o.wav") }, RenderExit::usageError, "unknown parameter name" },
+        { { "--set", "Swing=2", "-o", path ("o.wav") }, RenderExit::usageError, "bad value '2' for Swing" },
+        { { "--bogus" }, RenderExit::usageError, "unknown option" },
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ (run (c.args), c.code) << err.str();
+        const auto message = err.str();
+        EXPECT_EQ (message.rfind ("korvane-render: ", 0), 0u) << message;
+        EXPECT_NE (message.find (c.reason), std::string::npos) << message;
+        EXPECT_EQ (std::count (message.begin(), message.end(), '\n'), 1) << message;
+    }
+    EXPECT_EQ (folderContents(), juce::StringArray ({ "in.wav", "noise.wav" }));
+}
+
+TEST_F (RenderJobFixture, NeverOverwritesTheInputThroughALink)
+{
+    const auto input = writeSine ("in.wav", 1, 48000.0, 100);
+    juce::MemoryBlock before, after;
+    input.loadFileAsData (before);
+    ASSERT_TRUE (input.createSymbolicLink (folder.getChildFile ("link.wav"), true));
+    EXPECT_EQ (run ({ input.getFullPathName().toStdString(), "-o", path ("link.wav") }), RenderExit::usageError);
+    input.loadFileAsData (after);
+    EXPECT_EQ (after, before);
+}
+
+TEST_F (RenderJobFixture, InterruptedRenderLeavesAnExistingOutputUntouched)
+{
+    const auto output = folder.getChildFile ("out.wav");
+    output.replaceWithText ("earlier result");
+    interrupt.store (true);
+    EXPECT_EQ (run ({ "-o", output.getFullPathName().toStdString() }), RenderExit::interrupted);
+    EXPECT_NE (err.str().find ("interrupted"), std::string::npos);
+    EXPECT_EQ (output.loadFileAsString(), "earlier result");
+    EXPECT_EQ (folderContents(), juce::StringArray ({ "out.wav" })); // no temporary file left
+}
+
+TEST_F (RenderJobFixture, SuccessfulRenderLeavesNoTemporaryFiles)
+{
+    folder.getChildFile ("out.wav").replaceWithText ("old");
+    ASSERT_EQ (run ({ "-q", "-o", path ("out.wav"), "--block-size", "4096" }), RenderExit::ok);
+    EXPECT_EQ (folderContents(), juce::StringArray ({ "out.wav" }));
+    EXPECT_EQ (read (folder.getChildFile ("out.wav")).samples.getNumSamples(), 384000);
+}
+
+TEST_F (RenderJobFixture, HelpAndParameterListGoToStandardOutput)
+{
+    EXPECT_EQ (run ({ "--help" }), RenderExit::ok);
+    EXPECT_NE (out.str().find ("Usage: korvane-render"), std::string::npos);
+    EXPECT_EQ (run ({ "--list-parameters" }), RenderExit::ok);
+    EXPECT_NE (out.str().find ("Swing  default 0.15"), std::string::npos);
+    EXPECT_NE (out.str().find ("StepVolume-16-H"), std::string::npos);
+    EXPECT_EQ (err.str(), "");
+}

@@ -1,0 +1,88 @@
+#include "tools/RenderOptions.h"
+
+#include <gtest/gtest.h>
+
+using namespace korvane;
+
+namespace
+{
+ParsedRenderOptions parse (std::vector<std::string> args) { return parseRenderOptions (args); }
+}
+
+TEST (RenderOptions, DefaultsRenderTheDemoAt120BpmPlayingFromZero)
+{
+    const auto p = parse ({});
+    ASSERT_EQ (p.error, "");
+    EXPECT_EQ (p.options.inputPath, "");
+    EXPECT_EQ (p.options.outputPath, "korvane-out.wav");
+    EXPECT_EQ (p.options.tempo, 120.0);
+    EXPECT_EQ (p.options.startPosition, 0.0);
+    EXPECT_TRUE (p.options.playing);
+    EXPECT_EQ (p.options.blockSize, 512);
+    EXPECT_EQ (p.options.demoSampleRate, 48000.0);
+    EXPECT_TRUE (p.options.parameterValues.empty());
+}
+
+TEST (RenderOptions, ReadsEveryOptionInBothSpellings)
+{
+    const auto p = parse ({ "--tempo", "97.5", "--start=2.25", "--stopped", "-o", "x.wav", "--block-size=16",
+                            "--set", "Swing=0.4", "--set=EchoActive=1", "-q", "in.aiff" });
+    ASSERT_EQ (p.error, "");
+    EXPECT_EQ (p.options.tempo, 97.5);
+    EXPECT_EQ (p.options.startPosition, 2.25);
+    EXPECT_FALSE (p.options.playing);
+    EXPECT_EQ (p.options.outputPath, "x.wav");
+    EXPECT_EQ (p.options.blockSize, 16);
+    EXPECT_TRUE (p.options.quiet);
+    EXPECT_EQ (p.options.inputPath, "in.aiff");
+    using Values = std::vector<std::pair<std::string, float>>;
+    EXPECT_EQ (p.options.parameterValues, (Values { { "Swing", 0.4f }, { "EchoActive", 1.0f } }));
+
+    EXPECT_EQ (parse ({ "--sample-rate", "96000" }).options.demoSampleRate, 96000.0);
+    EXPECT_TRUE (parse ({ "--help" }).options.showHelp);
+    EXPECT_TRUE (parse ({ "-h" }).options.showHelp);
+    EXPECT_TRUE (parse ({ "--list-parameters" }).options.listParameters);
+}
+
+TEST (RenderOptions, RejectsBadCommandLinesWithOneLineReasons)
+{
+    const struct { std::vector<std::string> args; const char* reason; } cases[] = {
+        { { "--frobnicate" }, "unknown option '--frobnicate'" },
+        { { "--tempo" }, "--tempo needs" },
+        { { "--tempo", "fast" }, "bad tempo 'fast'" },
+        { { "--tempo", "0" }, "bad tempo '0'" },
+        { { "--tempo", "-120" }, "bad tempo" },
+        { { "--tempo", "nan" }, "bad tempo" },
+        { { "--tempo", "120bpm" }, "bad tempo" },
+        { { "--start", "inf" }, "bad start position" },
+        { { "--block-size", "0" }, "bad block size '0'" },
+        { { "--block-size", "12.5" }, "bad block size" },
+        { { "--block-size", "100000" }, "bad block size" },
+        { { "--sample-rate", "100" }, "bad sample rate" },
+        { { "--set", "Swing" }, "bad --set 'Swing'" },
+        { { "--set", "=0.5" }, "bad --set" },
+        { { "--set", "Swing=1.5" }, "bad value '1.5' for Swing" },
+        { { "--set", "Swing=-0.1" }, "bad value" },
+        { { "--set", "Swing=" }, "bad value" },
+        { { "--set", "Swing=nan" }, "bad value" },
+        { { "--set" }, "--set needs" },
+        { { "-o" }, "-o needs a file name" },
+        { { "--output=" }, "--output needs a file name" },
+        { { "a.wav", "b.wav" }, "more than one input file" },
+        { { "--sample-rate", "44100", "in.wav" }, "--sample-rate sets the demo's rate" },
+    };
+    for (const auto& c : cases)
+    {
+        const auto p = parse (c.args);
+        EXPECT_NE (p.error.find (c.reason), std::string::npos) << "got: " << p.error;
+        EXPECT_EQ (p.error.find ('\n'), std::string::npos);
+    }
+}
+
+TEST (RenderOptions, HelpNamesEveryOption)
+{
+    const auto help = renderUsage();
+    for (const char* option : { "--output", "--tempo", "--start", "--stopped", "--set", "--block-size",
+                                "--sample-rate", "--list-parameters", "--quiet", "--help" })
+        EXPECT_NE (help.find (option), std::string::npos) << option;
+}

@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# korvane-render as a user runs it: exit codes, one-line errors, the demo render, and an
+# interrupted render that leaves the output untouched. Runs with a private HOME.
+set -u
+render="$(cd "$(dirname "$1")" && pwd)/$(basename "$1")"
+work="$(mktemp -d /tmp/korvane-render-cli-XXXXXX)"
+trap 'rm -rf "$work"' EXIT
+export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config"
+mkdir -p "$HOME"
+cd "$work"
+failures=0
+
+check() { # description, expected exit code, actual exit code
+  if [ "$2" != "$3" ]; then echo "FAIL: $1: exit $3, expected $2"; failures=$((failures + 1)); fi
+}
+one_line_error() { # description, stderr file, text
+  if [ "$(wc -l < "$2")" != 1 ] || ! grep -q "^korvane-render: .*$3" "$2"; then
+    echo "FAIL: $1: stderr was:"; cat "$2"; failures=$((failures + 1))
+  fi
+}
+
+"$render" --help > help.txt 2> err.txt; check "--help" 0 $?
+grep -q "Usage: korvane-render" help.txt || { echo "FAIL: --help text"; failures=$((failures + 1)); }
+
+"$render" missing.wav -o out.wav 2> err.txt; check "missing input" 1 $?
+one_line_error "missing input" err.txt "no such file"
+
+"$render" --set Nope=1 2> err.txt; check "unknown parameter" 2 $?
+one_line_error "unknown parameter" err.txt "unknown parameter name 'Nope'"
+
+"$render" --set Swing=abc 2> err.txt; check "bad value" 2 $?
+one_line_error "bad value" err.txt "bad value 'abc' for Swing"
+
+mkdir -p out
+"$render" --output out/korvane-demo.wav > stdout.txt 2> err.txt; check "demo render" 0 $?
+[ -s out/korvane-demo.wav ] || { echo "FAIL: no demo file"; failures=$((failures + 1)); }
+[ ! -s err.txt ] || { echo "FAIL: demo render wrote to stderr (not a terminal):"; cat err.txt; failures=$((failures + 1)); }
+
+"$render" out/korvane-demo.wav -o out/korvane-demo.wav 2> err.txt; check "output is the input" 2 $?
+one_line_error "output is the input" err.txt "refusing to overwrite the input file"
+
+chmod a-w out
+if [ ! -w out ]; then
+  "$render" -o out/new.wav 2> err.txt; check "unwritable folder" 1 $?
+  one_line_error "unwritable folder" err.txt "cannot write"
+fi
+chmod u+w out
+
+# Interrupt a long render (a slow tempo makes the demo long): the old output stays.
+echo "earlier result" > out/keep.wav
+"$render" --tempo 1 --block-size 16 -o out/keep.wav 2> err.txt &
+pid=$!
+sleep 1
+kill -INT "$pid"
+wait "$pid"; check "interrupted render" 130 $?
+[ "$(cat out/keep.wav)" = "earlier result" ] || { echo "FAIL: interrupted render touched the output"; failures=$((failures + 1)); }
+[ -z "$(ls -A out | grep -v -x -e keep.wav -e korvane-demo.wav)" ] || { echo "FAIL: files left behind:"; ls -A out; failures=$((failures + 1)); }
+
+if [ "$failures" = 0 ]; then echo "korvane-render command line: all checks passed"; fi
+exit "$failures"

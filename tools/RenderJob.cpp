@@ -1,0 +1,204 @@
+#include "tools/RenderJob.h"
+#include "tools/DemoSignal.h"
+#include "tools/RenderOptions.h"
+#include "tools/RenderPlayHead.h"
+#include "tools/RenderProgress.h"
+#include "processor/KorvaneAudioProcessor.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include <sys/stat.h>
+
+namespace korvane
+{
+
+namespace
+{
+    std::string quoted (const juce::File& f) { return "'" + f.getFullPathName().toStdString() + "'"; }
+
+    // Whether two paths name the same file (also through links).
+    bool isSameFile (const juce::File& a, const juce::File& b)
+    {
+        struct stat sa {}, sb {};
+        if (stat (a.getFullPathName().toRawUTF8(), &sa) != 0 || stat (b.getFullPathName().toRawUTF8(), &sb) != 0)
+            return a == b;
+        return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+    }
+
+    void listParameters (KorvaneAudioProcessor& processor, std::ostream& out)
+    {
+        auto& list = processor.getParameterList();
+        for (int i = 0; i < PluginParameterList::numRegistered; ++i)
+            out << list.getParameterName (i) << "  default " << list.getParameterDefaultValue (i)
+                << " (" << list.getParameterText (i) << ")\n";
+    }
+
+    juce::AudioProcessor::BusesLayout layoutFor (int channels)
+    {
+        const auto set = channels == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
+        juce::AudioProcessor::BusesLayout layout;
+        layout.inputBuses.add (set);
+        layout.outputBuses.add (set);
+        return layout;
+    }
+}
+
+int runRenderJob (const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+                  const RenderEnvironment& environment)
+{
+    auto fail = [&err] (int code, const std::string& message)
+    {
+        err << "korvane-render: " << message << "\n";
+        return code;
+    };
+
+    const auto parsed = parseRenderOptions (args);
+    if (! parsed.error.empty())
+        return fail (RenderExit::usageError, parsed.error);
+    const auto& options = parsed.options;
+    if (options.showHelp)
+    {
+        out << renderUsage();
+        return RenderExit::ok;
+    }
+
+    auto processor = std::make_unique<KorvaneAudioProcessor>();
+    if (options.listParameters)
+    {
+        listParameters (*processor, out);
+        return RenderExit::ok;
+    }
+
+    // Parameter names are checked before any file is touched.
+    std::vector<std::pair<int, float>> parameterValues;
+    for (const auto& [name, value] : options.parameterValues)
+    {
+        const int index = processor->getParameterList().indexOf (juce::String (name));
+        if (index < 0)
+            return fail (RenderExit::usageError, "unknown parameter name '" + name + "' (see --list-parameters)");
+        parameterValues.emplace_back (index, value);
+    }
+
+    //==================================================================== input
+    const auto cwd = juce::File::getCurrentWorkingDirectory();
+    juce::AudioFormatManager formats;
+    formats.registerBasicFormats();
+    std::unique_ptr<juce::AudioFormatReader> reader;
+    std::unique_ptr<DemoSignal> demo;
+    juce::File inputFile;
+    double sampleRate = options.demoSampleRate;
+    int channels = 2;
+    juce::int64 totalSamples = 0;
+
+    if (! options.inputPath.empty())
+    {
+        inputFile = cwd.getChildFile (juce::String (options.inputPath));
+        if (inputFile.isDirectory())
+            return fail (RenderExit::fileError, "cannot read " + quoted (inputFile) + ": it is a folder");
+        if (! inputFile.existsAsFile())
+            return fail (RenderExit::fileError, "cannot read " + quoted (inputFile) + ": no such file");
+        if (! inputFile.hasReadAccess())
+            return fail (RenderExit::fileError, "cannot read " + quoted (inputFile) + ": permission denied");
+        reader.reset (formats.createReaderFor (inputFile));
+        if (reader == nullptr)
+            return fail (RenderExit::fileError, "cannot read " + quoted (inputFile) + ": not a WAV or AIFF audio file");
+        channels = (int) reader->numChannels;
+        sampleRate = reader->sampleRate;
+        totalSamples = reader->lengthInSamples;
+        if (channels < 1 || channels > 2)
+            return fail (RenderExit::fileError, "cannot render " + quoted (inputFile) + ": it has "
+                                                    + std::to_string (channels) + " channels; only mono and stereo files are supported");
+        if (! (sampleRate >= 1000.0 && sampleRate <= 1.0e6) || totalSamples < 0)
+            return fail (RenderExit::fileError, "cannot read " + quoted (inputFile) + ": its header is damaged");
+    }
+    else
+    {
+        demo = std::make_unique<DemoSignal> (sampleRate, options.tempo);
+        totalSamples = demo->getLengthInSamples();
+    }
+
+    //==================================================================== output
+    const auto outputFile = cwd.getChildFile (juce::String (options.outputPath));
+    if (inputFile != juce::File() && (outputFile == inputFile || isSameFile (outputFile, inputFile)))
+        return fail (RenderExit::usageError, "refusing to overwrite the input file " + quoted (inputFile) + "; choose another --output");
+    if (outputFile.isDirectory())
+        return fail (RenderExit::fileError, "cannot write " + quoted (outputFile) + ": it is a folder");
+    if (! outputFile.getParentDirectory().isDirectory())
+        return fail (RenderExit::fileError, "cannot write " + quoted (outputFile) + ": folder "
+                                                + quoted (outputFile.getParentDirectory()) + " does not exist");
+    if (outputFile.exists() && ! outputFile.hasWriteAccess())
+        return fail (RenderExit::fileError, "cannot write " + quoted (outputFile) + ": permission denied");
+
+    // Everything is written to a hidden temporary file beside the output, which replaces the
+    // output only once complete; an error or interruption leaves the output as it was.
+    juce::TemporaryFile temporary (outputFile, juce::TemporaryFile::useHiddenFile);
+    auto stream = std::make_unique<juce::FileOutputStream> (temporary.getFile());
+    if (! stream->openedOk())
+        return fail (RenderExit::fileError, "cannot write " + quoted (outputFile) + ": "
+                                                + stream->getStatus().getErrorMessage().toStdString());
+    std::unique_ptr<juce::AudioFormatWriter> writer (juce::WavAudioFormat().createWriterFor (
+        stream.get(), sampleRate, (unsigned int) channels, 32, {}, 0));
+    if (writer == nullptr)
+        return fail (RenderExit::fileError, "cannot write " + quoted (outputFile) + ": unsupported sample rate or channel count");
+    stream.release(); // the writer owns it now
+
+    //==================================================================== render
+    const int blockSize = options.blockSize;
+    if (! processor->setBusesLayout (layoutFor (channels)))
+        return fail (RenderExit::fileError, "the processor does not accept " + std::to_string (channels) + " channels");
+    processor->setRateAndBufferSizeDetails (sampleRate, blockSize);
+    for (const auto& [index, value] : parameterValues)
+        processor->getParameterList().setParameter (index, value);
+
+    RenderPlayHead playHead (options.tempo, options.startPosition, options.playing, sampleRate);
+    processor->setPlayHead (&playHead);
+    processor->prepareToPlay (sampleRate, blockSize);
+
+    juce::AudioBuffer<float> block (channels, blockSize);
+    juce::MidiBuffer midi;
+    RenderProgress progress (err, totalSamples, sampleRate, environment.stderrIsTerminal, options.quiet);
+
+    for (juce::int64 done = 0; done < totalSamples;)
+    {
+        if (environment.interruptRequested != nullptr && environment.interruptRequested->load())
+        {
+            progress.finish();
+            return fail (RenderExit::interrupted, "interrupted; " + quoted (outputFile) + " was not written");
+        }
+
+        const int n = (int) std::min<juce::int64> (blockSize, totalSamples - done);
+        juce::AudioBuffer<float> view (block.getArrayOfWritePointers(), channels, n);
+        if (reader != nullptr)
+        {
+            if (! reader->read (&view, 0, n, done, true, true))
+                return fail (RenderExit::fileError, "cannot read " + quoted (inputFile) + ": the file ends early or is damaged");
+        }
+        else
+        {
+            demo->render (view, n);
+        }
+
+        processor->processBlock (view, midi);
+        if (! writer->writeFromAudioSampleBuffer (view, 0, n))
+            return fail (RenderExit::fileError, "cannot write " + quoted (outputFile) + ": write failed (disk full?)");
+
+        playHead.advance (n);
+        done += n;
+        progress.update (done);
+    }
+    progress.finish();
+    processor->releaseResources();
+    processor->setPlayHead (nullptr);
+
+    const bool flushed = writer->flush();
+    writer.reset();
+    if (! flushed || ! temporary.overwriteTargetFileWithTemporary())
+        return fail (RenderExit::fileError, "cannot write " + quoted (outputFile) + ": could not complete the file");
+
+    if (! options.quiet)
+        out << "korvane-render: wrote " << quoted (outputFile) << " (" << totalSamples << " samples, "
+            << channels << (channels == 1 ? " channel, " : " channels, ") << sampleRate << " Hz)\n";
+    return RenderExit::ok;
+}
+
+} // namespace korvane

@@ -1,0 +1,205 @@
+#include "tools/RenderOptions.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+
+namespace korvane
+{
+
+namespace
+{
+    // The whole text must be a finite number.
+    bool readNumber (const std::string& text, double& result)
+    {
+        if (text.empty())
+            return false;
+        errno = 0;
+        char* end = nullptr;
+        const double value = std::strtod (text.c_str(), &end);
+        if (end != text.c_str() + text.size() || errno == ERANGE || ! std::isfinite (value))
+            return false;
+        result = value;
+        return true;
+    }
+
+    bool readInteger (const std::string& text, long& result)
+    {
+        if (text.empty())
+            return false;
+        errno = 0;
+        char* end = nullptr;
+        const long value = std::strtol (text.c_str(), &end, 10);
+        if (end != text.c_str() + text.size() || errno == ERANGE)
+            return false;
+        result = value;
+        return true;
+    }
+
+    std::string quoted (const std::string& s) { return "'" + s + "'"; }
+}
+
+std::string renderUsage()
+{
+    return
+        "Usage: korvane-render [options] [INPUT]\n"
+        "\n"
+        "Runs the Korvane gate over INPUT (a WAV or AIFF file) and writes the result as a\n"
+        "32-bit float WAV file. Without INPUT it renders a built-in demo: four bars of a\n"
+        "stereo chord pad at the given tempo.\n"
+        "\n"
+        "Options:\n"
+        "  -o, --output FILE      file to write (default korvane-out.wav); never the input\n"
+        "      --tempo BPM        tempo the host transport reports (default 120)\n"
+        "      --start PPQ        transport position at the first sample, in quarter notes\n"
+        "                         (default 0)\n"
+        "      --stopped          the host transport is stopped (default: playing)\n"
+        "      --set NAME=VALUE   set a parameter before rendering; VALUE is normalised 0..1,\n"
+        "                         e.g. --set Swing=0.4 --set EchoActive=1 (repeatable)\n"
+        "      --block-size N     samples per processing block, 1..65536 (default 512)\n"
+        "      --sample-rate HZ   sample rate of the built-in demo (default 48000)\n"
+        "      --list-parameters  print the parameter names with their defaults and exit\n"
+        "  -q, --quiet            no progress display\n"
+        "  -h, --help             show this help and exit\n"
+        "\n"
+        "Exit status: 0 on success, 1 when a file cannot be read or written, 2 for a bad\n"
+        "command line, 130 when interrupted (the output file is then left untouched).\n";
+}
+
+ParsedRenderOptions parseRenderOptions (const std::vector<std::string>& args)
+{
+    ParsedRenderOptions result;
+    auto& o = result.options;
+    bool inputGiven = false;
+
+    auto fail = [&result] (std::string message)
+    {
+        result.error = std::move (message);
+        return result;
+    };
+
+    for (size_t i = 0; i < args.size(); ++i)
+    {
+        const std::string& arg = args[i];
+
+        // Options that take a value accept it as the next argument or after '='.
+        std::string name = arg, attached;
+        bool hasAttached = false;
+        if (arg.rfind ("--", 0) == 0)
+        {
+            const auto eq = arg.find ('=');
+            if (eq != std::string::npos)
+            {
+                name = arg.substr (0, eq);
+                attached = arg.substr (eq + 1);
+                hasAttached = true;
+            }
+        }
+
+        auto takeValue = [&] (std::string& value) -> bool
+        {
+            if (hasAttached)
+            {
+                value = attached;
+                return true;
+            }
+            if (i + 1 >= args.size())
+                return false;
+            value = args[++i];
+            return true;
+        };
+
+        std::string value;
+        if (name == "-h" || name == "--help")
+        {
+            o.showHelp = true;
+        }
+        else if (name == "-q" || name == "--quiet")
+        {
+            o.quiet = true;
+        }
+        else if (name == "--stopped")
+        {
+            o.playing = false;
+        }
+        else if (name == "--list-parameters")
+        {
+            o.listParameters = true;
+        }
+        else if (name == "-o" || name == "--output")
+        {
+            if (! takeValue (value) || value.empty())
+                return fail (name + " needs a file name");
+            o.outputPath = value;
+        }
+        else if (name == "--tempo")
+        {
+            double bpm = 0.0;
+            if (! takeValue (value))
+                return fail ("--tempo needs a value in beats per minute");
+            if (! readNumber (value, bpm) || bpm <= 0.0 || bpm > RenderOptions::maxTempo)
+                return fail ("bad tempo " + quoted (value) + ": give beats per minute above 0 and up to 999");
+            o.tempo = bpm;
+        }
+        else if (name == "--start")
+        {
+            double ppq = 0.0;
+            if (! takeValue (value))
+                return fail ("--start needs a position in quarter notes");
+            if (! readNumber (value, ppq))
+                return fail ("bad start position " + quoted (value) + ": give a number of quarter notes");
+            o.startPosition = ppq;
+        }
+        else if (name == "--block-size")
+        {
+            long n = 0;
+            if (! takeValue (value))
+                return fail ("--block-size needs a number of samples");
+            if (! readInteger (value, n) || n < RenderOptions::minBlockSize || n > RenderOptions::maxBlockSize)
+                return fail ("bad block size " + quoted (value) + ": give a whole number from 1 to 65536");
+            o.blockSize = (int) n;
+        }
+        else if (name == "--sample-rate")
+        {
+            double rate = 0.0;
+            if (! takeValue (value))
+                return fail ("--sample-rate needs a value in Hz");
+            if (! readNumber (value, rate) || rate < RenderOptions::minDemoSampleRate || rate > RenderOptions::maxDemoSampleRate)
+                return fail ("bad sample rate " + quoted (value) + ": give a rate from 8000 to 384000 Hz");
+            o.demoSampleRate = rate;
+            o.demoSampleRateGiven = true;
+        }
+        else if (name == "--set")
+        {
+            if (! takeValue (value))
+                return fail ("--set needs NAME=VALUE, e.g. --set Swing=0.4");
+            const auto eq = value.find ('=');
+            if (eq == std::string::npos || eq == 0)
+                return fail ("bad --set " + quoted (value) + ": write NAME=VALUE, e.g. --set Swing=0.4");
+            const std::string parameterName = value.substr (0, eq);
+            const std::string number = value.substr (eq + 1);
+            double v = 0.0;
+            if (! readNumber (number, v) || v < 0.0 || v > 1.0)
+                return fail ("bad value " + quoted (number) + " for " + parameterName + ": give a normalised value from 0 to 1");
+            o.parameterValues.emplace_back (parameterName, (float) v);
+        }
+        else if (arg.size() > 1 && arg[0] == '-')
+        {
+            return fail ("unknown option " + quoted (arg) + " (see --help)");
+        }
+        else
+        {
+            if (inputGiven)
+                return fail ("more than one input file given: " + quoted (o.inputPath) + " and " + quoted (arg));
+            o.inputPath = arg;
+            inputGiven = true;
+        }
+    }
+
+    if (inputGiven && o.demoSampleRateGiven && ! o.showHelp)
+        return fail ("--sample-rate sets the demo's rate; an input file is rendered at its own rate");
+
+    return result;
+}
+
+} // namespace korvane

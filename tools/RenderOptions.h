@@ -1,0 +1,46 @@
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace korvane
+{
+
+// What korvane-render was asked to do, as read from its command line.
+struct RenderOptions
+{
+    std::string inputPath;                 // empty: render the built-in demo
+    std::string outputPath = "korvane-out.wav";
+    double tempo = 120.0;                  // beats per minute the play head reports
+    double startPosition = 0.0;            // in quarter notes
+    bool playing = true;                   // host transport playing or stopped
+    int blockSize = 512;
+    double demoSampleRate = 48000.0;
+    bool demoSampleRateGiven = false;
+    std::vector<std::pair<std::string, float>> parameterValues; // --set NAME=VALUE, in order
+    bool quiet = false;
+    bool showHelp = false;
+    bool listParameters = false;
+
+    static constexpr int minBlockSize = 1;
+    static constexpr int maxBlockSize = 65536;
+    static constexpr double minDemoSampleRate = 8000.0;
+    static constexpr double maxDemoSampleRate = 384000.0;
+    static constexpr double maxTempo = 999.0;
+};
+
+struct ParsedRenderOptions
+{
+    RenderOptions options;
+    std::string error; // empty when the command line was understood
+};
+
+// Reads the arguments after the program name. Checks syntax and ranges only; whether a
+// parameter name exists is checked against the processor by the render job.
+ParsedRenderOptions parseRenderOptions (const std::vector<std::string>& args);
+
+// The --help text.
+std::string renderUsage();
+
+} // namespace korvane
