@@ -52,6 +52,7 @@ public:
     // The echo time in beats times the samples per beat, rounded to nearest, limited to
     // 1..bufferLength (1..bufferLength / 2 when ping-pong reads two delays back). A
     // non-finite product (no usable tempo) gives the longest delay.
+    // Cheap enough to call for every sample.
     static int delayInSamples (double echoBeats, double samplesPerBeat, bool pingPongOnStereo) noexcept;
 
     void echoStep (float& left, float& right, const Settings& settings) noexcept;
@@ -63,6 +64,16 @@ private:
     std::vector<float> bufferL, bufferR;
     int writeIndex = 0;
 };
+
+inline int StereoEcho::delayInSamples (double echoBeats, double samplesPerBeat, bool pingPongOnStereo) noexcept
+{
+    const int longest = pingPongOnStereo ? bufferLength / 2 : bufferLength;
+    const double d = echoBeats * samplesPerBeat;
+    if (d >= 0.5)
+        // Rounded to nearest (halves up) without a library call; NaN fails every comparison.
+        return d < (double) longest - 0.5 ? (int) (d + 0.5) : longest;
+    return d == d ? 1 : longest;
+}
 
 // Called once per sample: defined here so that the pipeline inlines it.
 inline void StereoEcho::echoStep (float& left, float& right, const Settings& s) noexcept

@@ -73,6 +73,9 @@ TEST (StereoEchoDelay, VerySlowTemposAreClampedToTheBuffer)
     EXPECT_EQ (StereoEcho::delayInSamples (1.0, std::numeric_limits<double>::infinity(), true), N / 2);
     EXPECT_EQ (StereoEcho::delayInSamples (1.0, std::numeric_limits<double>::quiet_NaN(), false), N);
     EXPECT_EQ (StereoEcho::delayInSamples (0.25, 0.0, false), 1);
+    EXPECT_EQ (StereoEcho::delayInSamples (-1.0, 24000.0, false), 1);
+    EXPECT_EQ (StereoEcho::delayInSamples (1.0, 2.5, false), 3); // halves round up
+    EXPECT_EQ (StereoEcho::delayInSamples (1.0, 2.4999, false), 2);
 }
 
 TEST_F (EchoFixture, PingPongSendsALeftClickRightThenBackNegatedLeft)
