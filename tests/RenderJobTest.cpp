@@ -109,8 +109,8 @@ TEST_F (RenderJobFixture, BypassedRenderReturnsTheInputAsFloatWav)
                 for (int i = 0; i < 10000; ++i)
                     worst = std::max (worst, std::fabs (result.samples.getSample (c, i) - in.samples.getSample (c, i)));
             // Bypass passes the input plus the plug-in's output noise of at most 0.00001 (and
-            // the rounding of adding it to samples of up to 0.5).
-            EXPECT_LE (worst, 1.0e-5f + 1.0e-7f);
+            // the float rounding of that sum, under 1.2e-7 for samples within +/-1).
+            EXPECT_LE (worst, 1.0e-5f + 1.2e-7f);
         }
     }
 }
