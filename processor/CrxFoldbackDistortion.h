@@ -1,6 +1,7 @@
 #pragma once
 
 #include "processor/CrxDistortion.h"
+#include "processor/SampleSafety.h"
 
 namespace korvane
 {
@@ -27,7 +28,7 @@ private:
     static float foldBeyondUnity (float v) noexcept;
 };
 
-inline float CrxFoldbackDistortion::process (float sample) noexcept
+KORVANE_ALWAYS_INLINE float CrxFoldbackDistortion::process (float sample) noexcept
 {
     if (! active)
         return sample;

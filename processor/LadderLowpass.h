@@ -67,7 +67,7 @@ private:
 };
 
 // Called once per sample per channel: defined here so that the pipeline inlines it.
-inline float LadderLowpass::process (float x) noexcept
+KORVANE_ALWAYS_INLINE float LadderLowpass::process (float x) noexcept
 {
     if (! active)
         return x;

@@ -3,6 +3,14 @@
 #include <cfloat>
 #include <cmath>
 
+// For the per-sample calls of the effects: inlined into the pipeline's loop even when the
+// compiler would judge them too large, so that the two channels' work can overlap.
+#if defined (__GNUC__) || defined (__clang__)
+ #define KORVANE_ALWAYS_INLINE inline __attribute__ ((always_inline))
+#else
+ #define KORVANE_ALWAYS_INLINE inline
+#endif
+
 namespace korvane
 {
 
@@ -18,7 +26,9 @@ constexpr float inaudibleMagnitude = 1.0e-15f;
 inline float settledSample (float v) noexcept
 {
     const float magnitude = std::fabs (v);
-    return (magnitude >= inaudibleMagnitude && magnitude <= FLT_MAX) ? v : 0.0f;
+    // Both tests always evaluated (no branch), so the compiler can use a compare-and-mask.
+    const bool keep = (magnitude >= inaudibleMagnitude) & (magnitude <= FLT_MAX);
+    return keep ? v : 0.0f;
 }
 
 } // namespace korvane

@@ -76,7 +76,7 @@ inline int StereoEcho::delayInSamples (double echoBeats, double samplesPerBeat, 
 }
 
 // Called once per sample: defined here so that the pipeline inlines it.
-inline void StereoEcho::echoStep (float& left, float& right, const Settings& s) noexcept
+KORVANE_ALWAYS_INLINE void StereoEcho::echoStep (float& left, float& right, const Settings& s) noexcept
 {
     const int w = writeIndex;
     const bool pingPong = s.pingPong && s.stereo;
