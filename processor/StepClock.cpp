@@ -18,9 +18,16 @@ namespace
     // Positions that land within a ten-thousandth of a sample of a step or sample boundary are
     // taken to be on it, so that double rounding never moves a note by a sample (6000 samples
     // per step and a 68-sample swing delay give exactly 6068, not 6069).
+    // std::trunc in plain conversions: without SSE4.1 the library call would run for every
+    // sample. Values too large for 64 bits (and NaN) come back unchanged, as trunc gives them.
+    double wholePart (double x) noexcept
+    {
+        return std::abs (x) < 4.0e18 ? (double) (std::int64_t) x : x;
+    }
+
     double snapped (double x, double tolerance) noexcept
     {
-        const double nearest = std::round (x);
+        const double nearest = wholePart (x + (x >= 0.0 ? 0.5 : -0.5));
         return std::abs (x - nearest) < tolerance ? nearest : x;
     }
 
@@ -28,6 +35,15 @@ namespace
 
     // The remainder with the sign of the dividend.
     int remainder (int a, int b) noexcept { return b != 0 ? a % b : 0; }
+
+    // A whole number of beats wrapped into the pattern, as fmod would give it, but in integer
+    // arithmetic: this runs for every sample.
+    int beatInPattern (double wholeBeats, int lengthBeats) noexcept
+    {
+        if (! (std::abs (wholeBeats) < 4.0e18))
+            return 0;
+        return (int) ((std::int64_t) wholeBeats % (std::int64_t) lengthBeats);
+    }
 }
 
 void StepClock::updateClock (double bpm, double ppqPosition, double sampleRate, bool triplet) noexcept
@@ -49,6 +65,7 @@ void StepClock::updateClock (double bpm, double ppqPosition, double sampleRate, 
 
     samplesPerStep = samplesPerBeat / stepsPerBeat;
     samplesPerStepInt = (int) std::lround (samplesPerStep);
+    stepTolerance = sampleTolerance / samplesPerStep;
 }
 
 StepClock::Sample StepClock::advance (const Pattern& pattern, float timeOffset, float swing) noexcept
@@ -61,14 +78,13 @@ StepClock::Sample StepClock::advance (const Pattern& pattern, float timeOffset, 
 
     const int lengthBeats = std::max (1, pattern.beats());
 
-    const double stepTolerance = sampleTolerance / samplesPerStep;
     const double F = snapped (((double) n / samplesPerBeat + anchorPpq) * stepsPerBeat, stepTolerance) / stepsPerBeat;
     const double G = snapped ((F - (double) timeOffset * 0.5 / stepsPerBeat) * stepsPerBeat, stepTolerance) / stepsPerBeat;
 
-    const double beat = std::trunc (G);
+    const double beat = wholePart (G);
     const double f = snapped ((G - beat) * stepsPerBeat, stepTolerance);
-    const int stepInBeat = (int) std::trunc (f);
-    const int beatIndex = truncToInt (std::fmod (beat, (double) lengthBeats));
+    const int stepInBeat = truncToInt (f);
+    const int beatIndex = beatInPattern (beat, lengthBeats);
 
     currentStep = stepInBeat + 4 * beatIndex;
     positionInStep = truncToInt (snapped ((f - stepInBeat) * samplesPerStep, sampleTolerance));
@@ -76,9 +92,9 @@ StepClock::Sample StepClock::advance (const Pattern& pattern, float timeOffset, 
     s.positionInStep = positionInStep;
 
     // Beat marks on the grid without time offset and swing.
-    const double beatU = std::trunc (F);
-    const int stepU = (int) std::trunc (snapped ((F - beatU) * stepsPerBeat, stepTolerance))
-                      + 4 * truncToInt (std::fmod (beatU, (double) lengthBeats));
+    const double beatU = wholePart (F);
+    const int stepU = truncToInt (snapped ((F - beatU) * stepsPerBeat, stepTolerance))
+                      + 4 * beatInPattern (beatU, lengthBeats);
     if (stepU > lastBeatStep || (stepU == 0 && lastBeatStep > 1))
     {
         lastBeatStep = stepU;

@@ -65,6 +65,7 @@ private:
     double samplesPerBeat = 24000.0;
     double samplesPerStep = 6000.0;
     int samplesPerStepInt = 6000;
+    double stepTolerance = 1.0e-4 / 6000.0;
 
     int currentStep = 0;
     int positionInStep = 0;

@@ -17,6 +17,8 @@ struct TextCase
     const char* text;
 };
 
+void PrintTo (const TextCase& c, std::ostream* os) { *os << c.name << "=" << c.value << " reads " << c.text; }
+
 class ValueTextTable : public testing::TestWithParam<TextCase> {};
 } // namespace
 
