@@ -1,3 +1,4 @@
+#include "processor/KorvaneAudioProcessor.h"
 #include "tools/RenderJob.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -202,4 +203,45 @@ TEST_F (RenderJobFixture, HelpAndParameterListGoToStandardOutput)
     EXPECT_NE (out.str().find ("Swing  default 0.15"), std::string::npos);
     EXPECT_NE (out.str().find ("StepVolume-16-H"), std::string::npos);
     EXPECT_EQ (err.str(), "");
+}
+
+TEST_F (RenderJobFixture, PresetsAndSavedStatesSetTheGateBeforeRendering)
+{
+    ASSERT_EQ (run ({ "--list-presets" }), RenderExit::ok);
+    EXPECT_NE (out.str().find ("factory  Default\n"), std::string::npos);
+    EXPECT_NE (out.str().find ("factory  TranceGate 01 + Echo\n"), std::string::npos);
+
+    // A saved state with Bypass on renders the input back.
+    {
+        KorvaneAudioProcessor saved;
+        saved.getParameterList().setParameter (saved.getParameterList().indexOf ("Bypass"), 1.0f);
+        juce::MemoryBlock chunk;
+        saved.getStateInformation (chunk);
+        ASSERT_TRUE (folder.getChildFile ("bypassed.chunk").replaceWithData (chunk.getData(), chunk.getSize()));
+    }
+    const auto input = writeSine ("in.wav", 2, 48000.0, 48000);
+    ASSERT_EQ (run ({ input.getFullPathName().toStdString(), "-o", path ("state.wav"), "--state", path ("bypassed.chunk") }),
+               RenderExit::ok) << err.str();
+    const auto in = read (input), restored = read (folder.getChildFile ("state.wav"));
+    ASSERT_EQ (restored.samples.getNumSamples(), 48000);
+    for (int i = 0; i < 48000; i += 97)
+        ASSERT_NEAR (restored.samples.getSample (0, i), in.samples.getSample (0, i), 1.0e-5f + 1.2e-7f) << i;
+
+    // A preset with echo sounds different from the default gate.
+    ASSERT_EQ (run ({ input.getFullPathName().toStdString(), "-o", path ("default.wav") }), RenderExit::ok);
+    ASSERT_EQ (run ({ input.getFullPathName().toStdString(), "-o", path ("echo.wav"), "--preset", "TranceGate 01 + Echo" }),
+               RenderExit::ok) << err.str();
+    const auto plain = read (folder.getChildFile ("default.wav")), echo = read (folder.getChildFile ("echo.wav"));
+    float difference = 0.0f;
+    for (int i = 0; i < 48000; ++i)
+        difference = std::max (difference, std::fabs (plain.samples.getSample (1, i) - echo.samples.getSample (1, i)));
+    EXPECT_GT (difference, 0.01f);
+
+    folder.getChildFile ("garbage.chunk").replaceWithText ("not a chunk");
+    EXPECT_EQ (run ({ "-o", path ("x.wav"), "--state", path ("garbage.chunk") }), RenderExit::fileError);
+    EXPECT_NE (err.str().find ("not a Korvane state chunk"), std::string::npos);
+    EXPECT_EQ (run ({ "-o", path ("x.wav"), "--state", path ("missing.chunk") }), RenderExit::fileError);
+    EXPECT_EQ (run ({ "-o", path ("x.wav"), "--preset", "No Such Preset" }), RenderExit::usageError);
+    EXPECT_NE (err.str().find ("unknown preset 'No Such Preset'"), std::string::npos);
+    EXPECT_FALSE (folder.getChildFile ("x.wav").exists());
 }

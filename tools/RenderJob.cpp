@@ -69,6 +69,41 @@ int runRenderJob (const std::vector<std::string>& args, std::ostream& out, std::
         return RenderExit::ok;
     }
 
+    if (options.listPresets)
+    {
+        for (const auto& name : processor->getFactoryPresetNames())
+            out << "factory  " << name << "\n";
+        for (const auto& name : processor->getUserPresetNames())
+            out << "user     " << name << "\n";
+        return RenderExit::ok;
+    }
+
+    // A saved state chunk first, then a preset, then single parameters.
+    if (! options.statePath.empty())
+    {
+        const auto stateFile = juce::File::getCurrentWorkingDirectory().getChildFile (juce::String (options.statePath));
+        juce::MemoryBlock chunk;
+        if (! stateFile.existsAsFile() || stateFile.getSize() > 16 * 1024 * 1024 || ! stateFile.loadFileAsData (chunk))
+            return fail (RenderExit::fileError, "cannot read state file " + quoted (stateFile));
+        const auto xml = juce::AudioProcessor::getXmlFromBinary (chunk.getData(), (int) chunk.getSize());
+        if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase ("Q7PLUGINSETTINGS")
+            || xml->getStringAttribute ("pluginName") != "Korvane")
+            return fail (RenderExit::fileError, "cannot use " + quoted (stateFile) + ": not a Korvane state chunk");
+        processor->setStateInformation (chunk.getData(), (int) chunk.getSize());
+    }
+
+    if (! options.presetName.empty())
+    {
+        const juce::String wanted (options.presetName);
+        const int factoryIndex = processor->getFactoryPresetNames().indexOf (wanted);
+        if (factoryIndex >= 0)
+            processor->loadFactoryPreset (factoryIndex);
+        else if (processor->getUserPresetNames().contains (wanted))
+            processor->loadUserPreset (wanted);
+        else
+            return fail (RenderExit::usageError, "unknown preset '" + options.presetName + "' (see --list-presets)");
+    }
+
     // Parameter names are checked before any file is touched.
     std::vector<std::pair<int, float>> parameterValues;
     for (const auto& [name, value] : options.parameterValues)

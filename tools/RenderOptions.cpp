@@ -58,7 +58,11 @@ std::string renderUsage()
         "                         e.g. --set Swing=0.4 --set EchoActive=1 (repeatable)\n"
         "      --block-size N     samples per processing block, 1..65536 (default 512)\n"
         "      --sample-rate HZ   sample rate of the built-in demo (default 48000)\n"
+        "      --preset NAME      load a factory or user preset first (see --list-presets)\n"
+        "      --state FILE       restore a saved Korvane state chunk first (before --preset\n"
+        "                         and --set)\n"
         "      --list-parameters  print the parameter names with their defaults and exit\n"
+        "      --list-presets     print the factory and user preset names and exit\n"
         "  -q, --quiet            no progress display\n"
         "  -h, --help             show this help and exit\n"
         "\n"
@@ -125,6 +129,22 @@ ParsedRenderOptions parseRenderOptions (const std::vector<std::string>& args)
         else if (name == "--list-parameters")
         {
             o.listParameters = true;
+        }
+        else if (name == "--list-presets")
+        {
+            o.listPresets = true;
+        }
+        else if (name == "--preset")
+        {
+            if (! takeValue (value) || value.empty())
+                return fail ("--preset needs a preset name (see --list-presets)");
+            o.presetName = value;
+        }
+        else if (name == "--state")
+        {
+            if (! takeValue (value) || value.empty())
+                return fail ("--state needs a file name");
+            o.statePath = value;
         }
         else if (name == "-o" || name == "--output")
         {

@@ -22,6 +22,9 @@ struct RenderOptions
     bool quiet = false;
     bool showHelp = false;
     bool listParameters = false;
+    bool listPresets = false;
+    std::string presetName;                // --preset NAME: a factory or user preset
+    std::string statePath;                 // --state FILE: a saved state chunk
 
     static constexpr int minBlockSize = 1;
     static constexpr int maxBlockSize = 65536;
