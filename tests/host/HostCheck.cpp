@@ -3,7 +3,11 @@
 // that audio passes. Prints one line per failed check; exits non-zero on any failure.
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "tools/X11WindowManagerAtoms.h"
+
+#include <atomic>
 #include <iostream>
+#include <thread>
 
 namespace
 {
@@ -171,6 +175,51 @@ void checkInstance (juce::AudioPluginInstance& plugin, bool hostKeepsOrder)
     check (state.getSize() > 8, "state chunk written");
     plugin.setStateInformation (state.getData(), (int) state.getSize());
 }
+// Opens and closes the plug-in's editor on a window of the desktop many times while another
+// thread keeps calling processBlock, as a host does when the user clicks the plug-in's window
+// open and shut during playback.
+void checkEditorWhileAudioRuns (juce::AudioPluginInstance& plugin, int openings)
+{
+    check (plugin.hasEditor(), "has an editor");
+    plugin.setPlayConfigDetails (2, 2, 48000.0, 256);
+    plugin.prepareToPlay (48000.0, 256);
+
+    std::atomic<bool> stop { false };
+    std::atomic<int> blocks { 0 };
+    std::thread audio ([&]
+    {
+        juce::AudioBuffer<float> buffer (2, 256);
+        juce::MidiBuffer midi;
+        while (! stop.load())
+        {
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < 256; ++i)
+                    buffer.setSample (ch, i, 0.25f * std::sin (0.03f * (float) i));
+            plugin.processBlock (buffer, midi);
+            ++blocks;
+        }
+    });
+
+    int opened = 0;
+    for (int i = 0; i < openings; ++i)
+    {
+        std::unique_ptr<juce::AudioProcessorEditor> editor (plugin.createEditorIfNeeded());
+        if (editor == nullptr)
+            continue;
+        ++opened;
+        editor->addToDesktop (juce::ComponentPeer::windowHasTitleBar);
+        editor->setVisible (true);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+        plugin.editorBeingDeleted (editor.get());
+        editor.reset();
+    }
+
+    stop = true;
+    audio.join();
+    plugin.releaseResources();
+    check (opened == openings, "editor opened " + juce::String (openings) + " times, got " + juce::String (opened));
+    check (blocks.load() > 0, "audio ran while the editor opened and closed");
+}
 } // namespace
 
 int main (int argc, char** argv)
@@ -181,6 +230,8 @@ int main (int argc, char** argv)
         return 2;
     }
 
+    if (juce::SystemStats::getEnvironmentVariable ("KORVANE_CHECK_EDITOR", {}) == "1")
+        korvane::prepareWindowManagerAtoms(); // before JUCE connects to the display
     juce::ScopedJuceInitialiser_GUI gui;
     const juce::String kind (argv[1]);
     const juce::File bundle (juce::File::getCurrentWorkingDirectory().getChildFile (argv[2]));
@@ -195,6 +246,9 @@ int main (int argc, char** argv)
         check (plugin != nullptr, "VST3 loads");
         if (plugin != nullptr)
             checkInstance (*plugin, true);
+        if (plugin != nullptr && juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isNotEmpty()
+            && juce::SystemStats::getEnvironmentVariable ("KORVANE_CHECK_EDITOR", {}) == "1")
+            checkEditorWhileAudioRuns (*plugin, 100);
     }
     else
     {

@@ -442,7 +442,7 @@ int main (int argc, char** argv)
 {
     const bool live = argc > 2 && juce::String (argv[1]) == "--live";
     if (live)
-        prepareWindowManagerAtoms();
+        korvane::prepareWindowManagerAtoms();
     juce::ScopedJuceInitialiser_GUI gui;
     if (live)
         return runLiveEditor (juce::String (argv[2]).getDoubleValue(), argc > 3 ? juce::String (argv[3]).getIntValue() : 0);

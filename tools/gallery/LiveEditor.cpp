@@ -3,6 +3,7 @@
 #include "editor/KorvaneAudioProcessorEditor.h"
 #include "editor/MainEditorComponent.h"
 #include "processor/KorvaneAudioProcessor.h"
+#include "tools/X11WindowManagerAtoms.h"
 
 #include <atomic>
 #include <chrono>
@@ -87,24 +88,6 @@ struct Stopper : juce::Timer
 {
     void timerCallback() override { juce::MessageManager::getInstance()->stopDispatchLoop(); }
 };
-}
-
-void prepareWindowManagerAtoms()
-{
-    auto* x11 = dlopen ("libX11.so.6", RTLD_LAZY);
-    if (x11 == nullptr)
-        return;
-    using OpenDisplay = void* (*) (const char*);
-    using InternAtom = unsigned long (*) (void*, const char*, int);
-    auto openDisplay = (OpenDisplay) dlsym (x11, "XOpenDisplay");
-    auto internAtom = (InternAtom) dlsym (x11, "XInternAtom");
-    if (openDisplay == nullptr || internAtom == nullptr)
-        return;
-    // The connection stays open so that the server keeps the atoms.
-    if (auto* display = openDisplay (nullptr))
-        for (auto* name : { "WM_PROTOCOLS", "WM_TAKE_FOCUS", "WM_DELETE_WINDOW", "_NET_WM_PING", "WM_CHANGE_STATE",
-                            "WM_STATE", "_NET_WM_WINDOW_TYPE", "_NET_WM_STATE", "_NET_WM_STATE_HIDDEN" })
-            internAtom (display, name, 0);
 }
 
 int runLiveEditor (double seconds, int editorHeight)

@@ -5,6 +5,4 @@
 // Needs a display (run under xvfb-run). Returns the process exit code.
 int runLiveEditor (double seconds, int editorHeight);
 
-// A display server without a window manager knows none of the window-manager atoms the
-// framework looks up once at start-up; this interns them first. Call before JUCE starts.
-void prepareWindowManagerAtoms();
+#include "tools/X11WindowManagerAtoms.h"
