@@ -31,7 +31,7 @@ juce::Image ContactSheet::render() const
 
     juce::Image sheet (juce::Image::ARGB, width, height, true);
     juce::Graphics g (sheet);
-    g.fillAll (background);
+    g.fillAll (background.withAlpha (1.0f)); // opaque, so the sheet reads the same in any viewer
     g.setColour (juce::Colours::white.withAlpha (0.85f));
     g.setFont (juce::Font (20.0f, juce::Font::bold));
     g.drawText (title, margin, 6, width - 2 * margin, titleHeight - 6, juce::Justification::centredLeft);
