@@ -33,6 +33,22 @@ LadderLowpass makeFilter (double rate, double cutoffValue, double resoValue)
     return f;
 }
 
+// The gain of the three one-pole stages a steady input settles through.
+double cascadeGain (const LadderLowpass& f)
+{
+    const double g = 2.0 * f.getP() / (1.0 + f.getK());
+    return g * g * g;
+}
+
+// Feeds a steady input long enough to settle and returns the last output.
+float settle (LadderLowpass& f, float input, int samples)
+{
+    float out = 0.0f;
+    for (int i = 0; i < samples; ++i)
+        out = f.process (input);
+    return out;
+}
+
 struct CoefficientCase
 {
     double rate, cutoffValue, resoValue;
@@ -92,11 +108,7 @@ TEST (LadderLowpass, ImpulseLeavesThroughTheThirdStageAtUnityScaleWhenFullyOpen)
 TEST (LadderLowpass, SettlesOnTheCascadeGainForSteadyInput)
 {
     auto f = makeFilter (48000.0, 1.0, 0.0);
-    const double g = 2.0 * f.getP() / (1.0 + f.getK());
-    float out = 0.0f;
-    for (int i = 0; i < 2000; ++i)
-        out = f.process (0.5f);
-    EXPECT_NEAR (out, 0.5 * g * g * g, 1e-5);
+    EXPECT_NEAR (settle (f, 0.5f, 2000), 0.5 * cascadeGain (f), 1e-5);
 }
 
 TEST (LadderLowpass, ResonanceFeedbackIsLimitedWhateverItsCoefficient)
@@ -105,26 +117,15 @@ TEST (LadderLowpass, ResonanceFeedbackIsLimitedWhateverItsCoefficient)
     // far more than 0.81; the first stage sees 100 - 0.81. The level factor is
     // 1 x (1 x ((0.501 - 0.5) x 1.8 + 1) + 1) = 2.0018.
     auto f = makeFilter (44100.0, 1.0, 1.0);
-    const double g = 2.0 * f.getP() / (1.0 + f.getK());
-    float out = 0.0f;
-    for (int i = 0; i < 4000; ++i)
-        out = f.process (100.0f);
-    EXPECT_NEAR (out, (100.0 - 0.81) * g * g * g * 2.0018, 2e-3);
-
-    for (int i = 0; i < 4000; ++i)
-        out = f.process (-100.0f);
-    EXPECT_NEAR (out, (-100.0 + 0.81) * g * g * g * 2.0018, 2e-3);
+    EXPECT_NEAR (settle (f, 100.0f, 4000), (100.0 - 0.81) * cascadeGain (f) * 2.0018, 2e-3);
+    EXPECT_NEAR (settle (f, -100.0f, 4000), (-100.0 + 0.81) * cascadeGain (f) * 2.0018, 2e-3);
 }
 
 TEST (LadderLowpass, LowCutoffLowersTheLevel)
 {
     // At cutoff value 0.5 (c = 1/16) the level factor is 0.8 + 0.2/16.
     auto f = makeFilter (48000.0, 0.5, 0.0);
-    const double g = 2.0 * f.getP() / (1.0 + f.getK());
-    float out = 0.0f;
-    for (int i = 0; i < 200000; ++i)
-        out = f.process (1.0f);
-    EXPECT_NEAR (out, g * g * g * (0.8 + 0.2 / 16.0), 1e-4);
+    EXPECT_NEAR (settle (f, 1.0f, 200000), cascadeGain (f) * (0.8 + 0.2 / 16.0), 1e-4);
 }
 
 TEST (LadderLowpass, InactiveFilterPassesInputAndKeepsItsState)
