@@ -17,14 +17,7 @@ namespace
         return (int) std::min (samples, 1073741824.0f);
     }
 
-    // Lengths of 0 (a sample rate below 250 Hz, or no step length) divide as one sample.
-    float divisor (int length) noexcept { return (float) std::max (1, length); }
 
-    void count (int& counter) noexcept
-    {
-        if (counter < INT_MAX)
-            ++counter;
-    }
 }
 
 void GateEnvelope::setSampleRate (double sampleRate) noexcept
@@ -96,67 +89,6 @@ void GateEnvelope::noteDue (float type, float volume, float previousType, int S,
         decayTarget = target;
         slope = (target - level) / divisor (decayLen);
     }
-}
-
-float GateEnvelope::advance (float T, float V, float lastTriggeredType, int S, const Shape& shape) noexcept
-{
-    count (attackCounter);
-    count (holdCounter);
-    count (decayCounter);
-    count (gateCounter);
-    count (releaseCounter);
-
-    if (state == State::Attack && attackCounter > attackLen)
-    {
-        state = State::Hold;
-        holdCounter = 0;
-        slope = 0.0f;
-    }
-
-    if (state == State::Hold && holdCounter > holdLen)
-    {
-        state = State::Decay;
-        decayCounter = 0;
-        decayTarget = V * shape.sustain;
-        slope = (decayTarget - level) / divisor (decayLen);
-    }
-
-    if (state == State::Decay && decayCounter > decayLen)
-    {
-        state = State::Sustain;
-        slope = 0.0f;
-    }
-
-    const bool sounding = state == State::Attack || state == State::Hold || state == State::Decay || state == State::Sustain;
-    if (sounding && gateCounter > std::max (gateLen, holdLen) && T != StepCode::stepLink
-        && (lastTriggeredType != StepCode::stepLink || T == StepCode::noStep))
-        startRelease (S, shape);
-
-    if (state == State::Release && releaseCounter > releaseLen)
-    {
-        state = State::Idle;
-        level = 0.0f;
-        slope = 0.0f;
-    }
-
-    if (state == State::Release)
-    {
-        level *= releaseFactor;
-    }
-    else if (state == State::Attack || state == State::Hold)
-    {
-        level += slope;
-    }
-    else if (state == State::Decay)
-    {
-        // A decay that starts on the sample its hold ends takes one step more than its length;
-        // it stops at its target instead of passing it (a sustain of 0 would otherwise leave
-        // the signal faintly inverted).
-        level += slope;
-        level = slope < 0.0f ? std::max (level, decayTarget) : std::min (level, decayTarget);
-    }
-
-    return level;
 }
 
 } // namespace korvane

@@ -1,5 +1,10 @@
 #pragma once
 
+#include "processor/EngineLaws.h"
+
+#include <algorithm>
+#include <climits>
+
 namespace korvane
 {
 
@@ -45,6 +50,15 @@ public:
     int getReleaseLength() const noexcept { return releaseLen; }
 
 private:
+    // Lengths of 0 (a sample rate below 250 Hz, or no step length) divide as one sample.
+    static float divisor (int length) noexcept { return (float) std::max (1, length); }
+
+    static void count (int& counter) noexcept
+    {
+        if (counter < INT_MAX)
+            ++counter;
+    }
+
     void startAttack (float volume) noexcept;
     void startRelease (int samplesPerStep, const Shape& shape) noexcept;
 
@@ -59,5 +73,67 @@ private:
 
     int minAttack = 96, minDecay = 192, minRelease = 192;
 };
+
+// Called once per sample: defined here so that the pipeline inlines it.
+inline float GateEnvelope::advance (float T, float V, float lastTriggeredType, int S, const Shape& shape) noexcept
+{
+    count (attackCounter);
+    count (holdCounter);
+    count (decayCounter);
+    count (gateCounter);
+    count (releaseCounter);
+
+    if (state == State::Attack && attackCounter > attackLen)
+    {
+        state = State::Hold;
+        holdCounter = 0;
+        slope = 0.0f;
+    }
+
+    if (state == State::Hold && holdCounter > holdLen)
+    {
+        state = State::Decay;
+        decayCounter = 0;
+        decayTarget = V * shape.sustain;
+        slope = (decayTarget - level) / divisor (decayLen);
+    }
+
+    if (state == State::Decay && decayCounter > decayLen)
+    {
+        state = State::Sustain;
+        slope = 0.0f;
+    }
+
+    const bool sounding = state == State::Attack || state == State::Hold || state == State::Decay || state == State::Sustain;
+    if (sounding && gateCounter > std::max (gateLen, holdLen) && T != StepCode::stepLink
+        && (lastTriggeredType != StepCode::stepLink || T == StepCode::noStep))
+        startRelease (S, shape);
+
+    if (state == State::Release && releaseCounter > releaseLen)
+    {
+        state = State::Idle;
+        level = 0.0f;
+        slope = 0.0f;
+    }
+
+    if (state == State::Release)
+    {
+        level *= releaseFactor;
+    }
+    else if (state == State::Attack || state == State::Hold)
+    {
+        level += slope;
+    }
+    else if (state == State::Decay)
+    {
+        // A decay that starts on the sample its hold ends takes one step more than its length;
+        // it stops at its target instead of passing it (a sustain of 0 would otherwise leave
+        // the signal faintly inverted).
+        level += slope;
+        level = slope < 0.0f ? std::max (level, decayTarget) : std::min (level, decayTarget);
+    }
+
+    return level;
+}
 
 } // namespace korvane

@@ -126,17 +126,41 @@ GatePipeline::BlockReport GatePipeline::process (float* left, float* right, int 
     if (numSamples < 1)
         return report;
 
-    bool beatMarkPending = report.transport.startedPlaying;
-    const int S = clock.getSamplesPerStepInt();
+    // Settings are taken once per block: hosts deliver automation between blocks, and a
+    // change from the editor is heard from the next block on.
+    const auto shape = readShape();
+    const float timeOffset = engine.timeOffset.get();
+    const float swing = engine.swing.get();
+    const bool bypass = engine.bypass.get();
+    const bool muteAll = engine.muteAll.get();
+    const bool fxOff = controls.globalFxOff.load (std::memory_order_relaxed);
+    const float inputGain = bypass ? 1.0f : engine.inputGain.get();
+    const float makeUp = engine.makeUpGain.get();
+    const float mix = engine.mix.get();
+    const float outputGain = engine.outputGain.get();
+    const bool gating = ! bypass && ! muteAll;
+    const bool shaping = gating && ! fxOff;
+    refreshDrive();
 
+    // The echo after the gate: with mute all it is fed the signal after the input gain.
     StereoEcho::Settings echoSettings;
     echoSettings.stereo = ! mono;
+    echoSettings.echoOn = engine.echoOn.get();
+    echoSettings.pingPong = engine.echoPingPong.get();
+    echoSettings.level = engine.echoLevel.get();
+    echoSettings.feedback = engine.echoFeedback.get();
+    echoSettings.bypass = bypass;
+    echoSettings.globalFxOff = fxOff;
+    echoSettings.delaySamples = StereoEcho::delayInSamples (triplet ? engine.echoBeatsTriplet.get() : engine.echoBeatsNormal.get(),
+                                                            clock.getSamplesPerBeat(), echoSettings.pingPong && ! mono);
+
+    bool beatMarkPending = report.transport.startedPlaying;
+    const int S = clock.getSamplesPerStepInt();
 
     for (int i = 0; i < numSamples; ++i)
     {
         // Step clock and envelope.
-        const auto shape = readShape();
-        const auto step = clock.advance (pattern, engine.timeOffset.get(), engine.swing.get());
+        const auto step = clock.advance (pattern, timeOffset, swing);
         if (step.beatMark)
             beatMarkPending = true;
         if (step.noteDue && (step.stepType == StepCode::shortStep || step.stepType == StepCode::longStep
@@ -144,22 +168,8 @@ GatePipeline::BlockReport GatePipeline::process (float* left, float* right, int 
             envelope.noteDue (step.stepType, step.stepVolume, step.previousTriggeredType, S, shape);
         envelope.advance (step.stepType, step.stepVolume, clock.getLastTriggeredType(), S, shape);
 
-        const bool bypass = engine.bypass.get();
-        const bool muteAll = engine.muteAll.get();
-        const bool fxOff = controls.globalFxOff.load (std::memory_order_relaxed);
-        refreshDrive();
-
-        float L = left[i];
-        float R = mono ? 0.0f : right[i];
-
-        if (! bypass)
-        {
-            const float inputGain = engine.inputGain.get();
-            L *= inputGain;
-            R *= inputGain;
-        }
-        L = finiteOrSilence (L);
-        R = finiteOrSilence (R);
+        float L = finiteOrSilence (left[i] * inputGain);
+        float R = mono ? 0.0f : finiteOrSilence (right[i] * inputGain);
 
         if (inputMeter.receiver != nullptr)
         {
@@ -167,35 +177,21 @@ GatePipeline::BlockReport GatePipeline::process (float* left, float* right, int 
             inputMeter.receiver->pushRight (mono ? 0.0f : std::abs (R));
         }
 
-        if (! bypass && ! muteAll)
+        if (shaping)
         {
-            const float makeUp = engine.makeUpGain.get();
-            const float mix = engine.mix.get();
-            if (! fxOff)
-                L = drive.process (lowpassL.process (L));
-            if (running)
-                L = envelope.gateGain (L, makeUp, mix);
+            L = drive.process (lowpassL.process (L));
             if (! mono)
-            {
-                if (! fxOff)
-                    R = drive.process (lowpassR.process (R));
-                if (running)
-                    R = envelope.gateGain (R, makeUp, mix);
-            }
+                R = drive.process (lowpassR.process (R));
+        }
+        if (gating && running)
+        {
+            L = envelope.gateGain (L, makeUp, mix);
+            if (! mono)
+                R = envelope.gateGain (R, makeUp, mix);
         }
 
-        // The echo after the gate: with mute all it is fed the signal after the input gain.
-        echoSettings.echoOn = engine.echoOn.get();
-        echoSettings.pingPong = engine.echoPingPong.get();
-        echoSettings.level = engine.echoLevel.get();
-        echoSettings.feedback = engine.echoFeedback.get();
-        echoSettings.bypass = bypass;
-        echoSettings.globalFxOff = fxOff;
-        echoSettings.delaySamples = StereoEcho::delayInSamples (triplet ? engine.echoBeatsTriplet.get() : engine.echoBeatsNormal.get(),
-                                                                clock.getSamplesPerBeat(), echoSettings.pingPong && ! mono);
         echo.echoStep (L, R, echoSettings);
 
-        const float outputGain = engine.outputGain.get();
         L *= outputGain;
         R *= outputGain;
 

@@ -56,7 +56,7 @@ void LadderLowpass::setActive (bool shouldBeActive) noexcept
 
 void LadderLowpass::reset() noexcept
 {
-    y1 = y2 = y3 = y4 = 0.0f;
+    y1 = y2 = y3 = y4 = y4Unsettled = 0.0f;
     xPrev = y1Prev = y2Prev = y3Prev = 0.0f;
 }
 

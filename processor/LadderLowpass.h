@@ -62,7 +62,7 @@ private:
     // coefficients so that process() takes no power per sample.
     float levelScale = 1.0f, resonanceScale = 1.0f;
 
-    float y1 = 0.0f, y2 = 0.0f, y3 = 0.0f, y4 = 0.0f;
+    float y1 = 0.0f, y2 = 0.0f, y3 = 0.0f, y4 = 0.0f, y4Unsettled = 0.0f;
     float xPrev = 0.0f, y1Prev = 0.0f, y2Prev = 0.0f, y3Prev = 0.0f;
 };
 
@@ -72,22 +72,26 @@ KORVANE_ALWAYS_INLINE float LadderLowpass::process (float x) noexcept
     if (! active)
         return x;
 
-    float fb = r * (0.5f * y4 + 0.5f * y3Prev);
-    if (fb > feedbackLimit)
-        fb = feedbackLimit;
-    else if (fb < -feedbackLimit)
-        fb = -feedbackLimit;
+    // The feedback through the four stages is the longest chain of dependent operations per
+    // sample, so it is kept short: it takes the fourth stage's unsettled output (the clamp
+    // also turns a NaN there into a finite value), each stage adds its part from the previous
+    // sample separately, and only the stored states are settled.
+    float fb = r * (0.5f * y4Unsettled + 0.5f * y3Prev);
+    fb = fb < feedbackLimit ? fb : feedbackLimit;
+    fb = fb > -feedbackLimit ? fb : -feedbackLimit;
 
     const float input = settledSample (x) - fb;
 
-    y1 = settledSample (p * input + p * xPrev - k * y1);
+    const float s1 = p * input + (p * xPrev - k * y1);
+    const float s2 = p * s1 + (p * y1Prev - k * y2);
+    const float s3 = p * s2 + (p * y2Prev - k * y3);
+    y4Unsettled = p * s3 + (p * y3Prev - k * y4);
+
     xPrev = input;
-    y2 = settledSample (p * y1 + p * y1Prev - k * y2);
-    y1Prev = y1;
-    y3 = settledSample (p * y2 + p * y2Prev - k * y3);
-    y2Prev = y2;
-    y4 = settledSample (p * y3 + p * y3Prev - k * y4);
-    y3Prev = y3;
+    y1 = y1Prev = settledSample (s1);
+    y2 = y2Prev = settledSample (s2);
+    y3 = y3Prev = settledSample (s3);
+    y4 = settledSample (y4Unsettled);
 
     return y3 * levelScale * resonanceScale;
 }

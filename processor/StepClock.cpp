@@ -1,6 +1,7 @@
 #include "processor/StepClock.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 
 namespace korvane
@@ -33,9 +34,6 @@ namespace
 
     constexpr double sampleTolerance = 1.0e-4;
 
-    // The remainder with the sign of the dividend.
-    int remainder (int a, int b) noexcept { return b != 0 ? a % b : 0; }
-
     // A whole number of beats wrapped into the pattern, as fmod would give it, but in integer
     // arithmetic: this runs for every sample.
     int beatInPattern (double wholeBeats, int lengthBeats) noexcept
@@ -66,17 +64,16 @@ void StepClock::updateClock (double bpm, double ppqPosition, double sampleRate, 
     samplesPerStep = samplesPerBeat / stepsPerBeat;
     samplesPerStepInt = (int) std::lround (samplesPerStep);
     stepTolerance = sampleTolerance / samplesPerStep;
+    samplesBeforeRecheck = 0;
+    swingOfDelay = -1.0f;
 }
 
-StepClock::Sample StepClock::advance (const Pattern& pattern, float timeOffset, float swing) noexcept
+void StepClock::locate (std::int64_t n, float timeOffset, int lengthBeats) noexcept
 {
-    Sample s;
-
-    std::int64_t n = samplesSinceAnchor;
-    if (controls.timingOffsetOn.load (std::memory_order_relaxed))
-        n -= controls.timingOffsetSamples.load (std::memory_order_relaxed);
-
-    const int lengthBeats = std::max (1, pattern.beats());
+    lastN = n;
+    lastTimeOffset = timeOffset;
+    lastLengthBeats = lengthBeats;
+    samplesBeforeRecheck = 0;
 
     const double F = snapped (((double) n / samplesPerBeat + anchorPpq) * stepsPerBeat, stepTolerance) / stepsPerBeat;
     const double G = snapped ((F - (double) timeOffset * 0.5 / stepsPerBeat) * stepsPerBeat, stepTolerance) / stepsPerBeat;
@@ -87,40 +84,41 @@ StepClock::Sample StepClock::advance (const Pattern& pattern, float timeOffset, 
     const int beatIndex = beatInPattern (beat, lengthBeats);
 
     currentStep = stepInBeat + 4 * beatIndex;
-    positionInStep = truncToInt (snapped ((f - stepInBeat) * samplesPerStep, sampleTolerance));
-    s.currentStep = currentStep;
-    s.positionInStep = positionInStep;
+    const double position = (f - stepInBeat) * samplesPerStep;
+    positionInStep = truncToInt (snapped (position, sampleTolerance));
 
     // Beat marks on the grid without time offset and swing.
     const double beatU = wholePart (F);
-    const int stepU = truncToInt (snapped ((F - beatU) * stepsPerBeat, stepTolerance))
-                      + 4 * beatInPattern (beatU, lengthBeats);
-    if (stepU > lastBeatStep || (stepU == 0 && lastBeatStep > 1))
-    {
-        lastBeatStep = stepU;
-        s.beatMark = remainder (stepU, 4) == 0;
-    }
+    const double fU = snapped ((F - beatU) * stepsPerBeat, stepTolerance);
+    const int stepUInBeat = truncToInt (fU);
+    unshiftedStep = stepUInBeat + 4 * beatInPattern (beatU, lengthBeats);
 
-    if (currentStep >= 0 && currentStep < Pattern::numSteps)
-    {
-        s.stepType = pattern.stepLength (currentStep);
-        s.stepVolume = pattern.stepVolume (currentStep);
-    }
+    // Before beat 0, and on a position rounded up onto the end of its beat (a step that lasts a
+    // single sample), the clock keeps locating itself.
+    if (! countsWithinSteps || ! (F >= 0.0 && G >= 0.0) || stepInBeat >= stepsPerBeat || stepUInBeat >= stepsPerBeat)
+        return;
 
-    const bool isNew = currentStep > lastTriggeredStep || (currentStep == 0 && lastTriggeredStep > 1);
-    if (isNew)
-    {
-        const int swingDelay = (currentStep % 2 != 0) ? truncToInt (std::round ((double) (swing * 0.5f) * samplesPerStep)) : 0;
-        if (positionInStep >= swingDelay)
-        {
-            s.noteDue = true;
-            s.previousTriggeredType = lastTriggeredType;
-            lastTriggeredStep = currentStep;
-            lastTriggeredType = s.stepType;
-        }
-    }
+    // The sample position grows by exactly one per sample inside a step, and the computed one
+    // differs from it by rounding only, which grows with the distance from beat 0. Counting on
+    // is safe while that rounding cannot move the position across a snapping edge, and while
+    // both grids stay clear of their step boundaries.
+    const double magnitude = (std::abs (anchorPpq) + (double) n / samplesPerBeat + 1.0) * samplesPerBeat + samplesPerStep;
+    const double rounding = 128.0 * DBL_EPSILON * magnitude;
+    const double offGrid = position - positionInStep;
+    if (rounding > 5.0e-5 || offGrid < -sampleTolerance + rounding || offGrid > 1.0 - sampleTolerance - rounding)
+        return;
 
-    return s;
+    // On a boundary's first sample the position may have been snapped onto it, which says
+    // nothing about the samples after it.
+    const double positionU = (fU - stepUInBeat) * samplesPerStep;
+    const double clearance = samplesPerStep - std::max (position, positionU) - 2.0;
+    if (position >= 0.5 && positionU >= 0.5 && clearance >= 1.0)
+        samplesBeforeRecheck = (std::int64_t) std::min (clearance, maxSampleCount);
+}
+
+int StepClock::swingDelayFor (float swing) noexcept
+{
+    return truncToInt (std::round ((double) (swing * 0.5f) * samplesPerStep));
 }
 
 } // namespace korvane

@@ -3,6 +3,7 @@
 #include "processor/EngineParameters.h"
 #include "processor/PatternStorage.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace korvane
@@ -19,6 +20,11 @@ class StepClock
 public:
     explicit StepClock (EngineControls& engineControls) noexcept : controls (engineControls) {}
 
+    // Inside a step the position only counts up, so the clock locates itself from the anchor
+    // once and then counts, until it nears a step boundary or its inputs change. Switched off,
+    // it locates itself on every sample; both give the same steps and positions.
+    void setCountsWithinSteps (bool shouldCount) noexcept { countsWithinSteps = shouldCount; samplesBeforeRecheck = 0; }
+
     // Once per block: re-anchor if needed, then derive the block's step lengths.
     void updateClock (double bpm, double ppqPosition, double sampleRate, bool triplet) noexcept;
 
@@ -34,7 +40,7 @@ public:
     };
 
     // Once per sample, before tick(). timeOffset is -1..+1, swing 0..1.
-    Sample advance (const Pattern& pattern, float timeOffset, float swing) noexcept;
+    inline Sample advance (const Pattern& pattern, float timeOffset, float swing) noexcept;
 
     // After each sample.
     void tick() noexcept { if (samplesSinceAnchor < INT64_MAX) ++samplesSinceAnchor; }
@@ -55,7 +61,14 @@ public:
     static constexpr double maxSampleCount = 1073741824.0;
 
 private:
+    // The full position from the anchor: sets currentStep, positionInStep, unshiftedStep and
+    // how many following samples may simply count on.
+    void locate (std::int64_t n, float timeOffset, int lengthBeats) noexcept;
+    // How long odd steps wait: half the swing of a step, rounded to whole samples.
+    int swingDelayFor (float swing) noexcept;
+
     EngineControls& controls;
+    bool countsWithinSteps = true;
 
     double tempoInUse = -1.0;
     double anchorPpq = 0.0;
@@ -72,6 +85,73 @@ private:
     int lastTriggeredStep = -1;
     float lastTriggeredType = 0.0f;
     int lastBeatStep = -1;
+
+    int unshiftedStep = 0;          // the step on the grid without time offset (beat marks)
+    std::int64_t lastN = 0;         // what the last position was computed for
+    float lastTimeOffset = 0.0f;
+    int lastLengthBeats = 0;
+    std::int64_t samplesBeforeRecheck = 0;
+
+    float swingOfDelay = -1.0f;     // the swing the delay below was computed for
+    int swingDelay = 0;
 };
+
+// Called once per sample: defined here so that the pipeline inlines it.
+inline StepClock::Sample StepClock::advance (const Pattern& pattern, float timeOffset, float swing) noexcept
+{
+    std::int64_t n = samplesSinceAnchor;
+    if (controls.timingOffsetOn.load (std::memory_order_relaxed))
+        n -= controls.timingOffsetSamples.load (std::memory_order_relaxed);
+
+    const int lengthBeats = std::max (1, pattern.beats());
+
+    if (samplesBeforeRecheck > 0 && n == lastN + 1 && timeOffset == lastTimeOffset && lengthBeats == lastLengthBeats)
+    {
+        --samplesBeforeRecheck;
+        lastN = n;
+        ++positionInStep;
+    }
+    else
+    {
+        locate (n, timeOffset, lengthBeats);
+    }
+
+    Sample s;
+    s.currentStep = currentStep;
+    s.positionInStep = positionInStep;
+
+    // A beat mark where the grid without time offset enters a new step on a beat, or wraps.
+    const int stepU = unshiftedStep;
+    if (stepU > lastBeatStep || (stepU == 0 && lastBeatStep > 1))
+    {
+        lastBeatStep = stepU;
+        s.beatMark = stepU % 4 == 0;
+    }
+
+    if (currentStep >= 0 && currentStep < Pattern::numSteps)
+    {
+        s.stepType = pattern.stepLength (currentStep);
+        s.stepVolume = pattern.stepVolume (currentStep);
+    }
+
+    const bool isNew = currentStep > lastTriggeredStep || (currentStep == 0 && lastTriggeredStep > 1);
+    if (isNew)
+    {
+        if (swing != swingOfDelay)
+        {
+            swingOfDelay = swing;
+            swingDelay = swingDelayFor (swing);
+        }
+        if (positionInStep >= (currentStep % 2 != 0 ? swingDelay : 0))
+        {
+            s.noteDue = true;
+            s.previousTriggeredType = lastTriggeredType;
+            lastTriggeredStep = currentStep;
+            lastTriggeredType = s.stepType;
+        }
+    }
+
+    return s;
+}
 
 } // namespace korvane
