@@ -2,7 +2,6 @@
 #include "processor/EngineLaws.h"
 
 #include <algorithm>
-#include <climits>
 #include <cmath>
 
 namespace korvane
@@ -31,15 +30,15 @@ void GateEnvelope::setSampleRate (double sampleRate) noexcept
 void GateEnvelope::startAttack (float volume) noexcept
 {
     state = State::Attack;
-    attackCounter = 0;
-    gateCounter = 0;
+    attackStart = samples;
+    gateStart = samples;
     slope = (volume - level) / divisor (attackLen);
 }
 
 void GateEnvelope::startRelease (int S, const Shape& shape) noexcept
 {
     state = State::Release;
-    releaseCounter = 0;
+    releaseStart = samples;
     releaseLen = lengthFrom ((float) (8 * S - minRelease) * shape.release + (float) minRelease);
     releaseFactor = std::pow (0.05f, 1.0f / divisor (releaseLen));
     slope = 0.0f;
@@ -67,7 +66,7 @@ void GateEnvelope::noteDue (float type, float volume, float previousType, int S,
         if (previousType == StepCode::stepLink)
         {
             // The linked note goes on without a new attack.
-            gateCounter = 0;
+            gateStart = samples;
             if (state == State::Sustain || state == State::Release || state == State::Idle)
             {
                 state = State::Sustain;
@@ -85,7 +84,7 @@ void GateEnvelope::noteDue (float type, float volume, float previousType, int S,
     if (state == State::Sustain && level != target)
     {
         state = State::Decay;
-        decayCounter = 0;
+        decayStart = samples;
         decayTarget = target;
         slope = (target - level) / divisor (decayLen);
     }

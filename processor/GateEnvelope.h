@@ -3,7 +3,7 @@
 #include "processor/EngineLaws.h"
 
 #include <algorithm>
-#include <climits>
+#include <cstdint>
 
 namespace korvane
 {
@@ -35,7 +35,7 @@ public:
     float advance (float currentType, float currentVolume, float lastTriggeredType, int samplesPerStep, const Shape& shape) noexcept;
 
     // x x level x make-up gain x mix + (1 - mix) x x
-    float gateGain (float x, float makeUpGain, float mix) const noexcept
+    static float gateGain (float x, float level, float makeUpGain, float mix) noexcept
     {
         return x * level * makeUpGain * mix + (1.0f - mix) * x;
     }
@@ -53,12 +53,6 @@ private:
     // Lengths of 0 (a sample rate below 250 Hz, or no step length) divide as one sample.
     static float divisor (int length) noexcept { return (float) std::max (1, length); }
 
-    static void count (int& counter) noexcept
-    {
-        if (counter < INT_MAX)
-            ++counter;
-    }
-
     void startAttack (float volume) noexcept;
     void startRelease (int samplesPerStep, const Shape& shape) noexcept;
 
@@ -68,7 +62,10 @@ private:
     float releaseFactor = 1.0f;
     float decayTarget = 0.0f;
 
-    int attackCounter = 0, holdCounter = 0, decayCounter = 0, gateCounter = 0, releaseCounter = 0;
+    // One sample count, and where each phase's count started: a phase has lasted
+    // samples - its start. 64 bits never wrap.
+    std::int64_t samples = 0;
+    std::int64_t attackStart = 0, holdStart = 0, decayStart = 0, gateStart = 0, releaseStart = 0;
     int attackLen = 0, holdLen = 0, decayLen = 0, gateLen = 0, releaseLen = 0;
 
     int minAttack = 96, minDecay = 192, minRelease = 192;
@@ -77,39 +74,35 @@ private:
 // Called once per sample: defined here so that the pipeline inlines it.
 inline float GateEnvelope::advance (float T, float V, float lastTriggeredType, int S, const Shape& shape) noexcept
 {
-    count (attackCounter);
-    count (holdCounter);
-    count (decayCounter);
-    count (gateCounter);
-    count (releaseCounter);
+    ++samples;
 
-    if (state == State::Attack && attackCounter > attackLen)
+    if (state == State::Attack && samples - attackStart > attackLen)
     {
         state = State::Hold;
-        holdCounter = 0;
+        holdStart = samples;
         slope = 0.0f;
     }
 
-    if (state == State::Hold && holdCounter > holdLen)
+    if (state == State::Hold && samples - holdStart > holdLen)
     {
         state = State::Decay;
-        decayCounter = 0;
+        decayStart = samples;
         decayTarget = V * shape.sustain;
         slope = (decayTarget - level) / divisor (decayLen);
     }
 
-    if (state == State::Decay && decayCounter > decayLen)
+    if (state == State::Decay && samples - decayStart > decayLen)
     {
         state = State::Sustain;
         slope = 0.0f;
     }
 
     const bool sounding = state == State::Attack || state == State::Hold || state == State::Decay || state == State::Sustain;
-    if (sounding && gateCounter > std::max (gateLen, holdLen) && T != StepCode::stepLink
+    if (sounding && samples - gateStart > std::max (gateLen, holdLen) && T != StepCode::stepLink
         && (lastTriggeredType != StepCode::stepLink || T == StepCode::noStep))
         startRelease (S, shape);
 
-    if (state == State::Release && releaseCounter > releaseLen)
+    if (state == State::Release && samples - releaseStart > releaseLen)
     {
         state = State::Idle;
         level = 0.0f;

@@ -11,6 +11,10 @@ namespace
     // cannot lodge in the filter or echo state.
     inline float finiteOrSilence (float x) noexcept { return std::isfinite (x) ? x : 0.0f; }
 
+    // Samples are worked in chunks: the step clock and envelope first, then the audio, then
+    // the displays, each as its own tight loop.
+    constexpr int chunkSize = GatePipeline::chunkSize;
+
     // Holds a receiver for one block; the editor cannot delete it meanwhile.
     template <typename Receiver>
     struct BlockUse
@@ -126,105 +130,156 @@ GatePipeline::BlockReport GatePipeline::process (float* left, float* right, int 
     if (numSamples < 1)
         return report;
 
-    // Settings are taken once per block: hosts deliver automation between blocks, and a
-    // change from the editor is heard from the next block on.
-    const auto shape = readShape();
-    const float timeOffset = engine.timeOffset.get();
-    const float swing = engine.swing.get();
-    const bool bypass = engine.bypass.get();
-    const bool muteAll = engine.muteAll.get();
-    const bool fxOff = controls.globalFxOff.load (std::memory_order_relaxed);
-    const float inputGain = bypass ? 1.0f : engine.inputGain.get();
-    const float makeUp = engine.makeUpGain.get();
-    const float mix = engine.mix.get();
-    const float outputGain = engine.outputGain.get();
-    const bool gating = ! bypass && ! muteAll;
-    const bool shaping = gating && ! fxOff;
+    BlockSettings b = readBlockSettings (mono, triplet);
+    b.running = running;
     refreshDrive();
 
-    // The echo after the gate: with mute all it is fed the signal after the input gain.
-    StereoEcho::Settings echoSettings;
-    echoSettings.stereo = ! mono;
-    echoSettings.echoOn = engine.echoOn.get();
-    echoSettings.pingPong = engine.echoPingPong.get();
-    echoSettings.level = engine.echoLevel.get();
-    echoSettings.feedback = engine.echoFeedback.get();
-    echoSettings.bypass = bypass;
-    echoSettings.globalFxOff = fxOff;
-    echoSettings.delaySamples = StereoEcho::delayInSamples (triplet ? engine.echoBeatsTriplet.get() : engine.echoBeatsNormal.get(),
-                                                            clock.getSamplesPerBeat(), echoSettings.pingPong && ! mono);
+    const bool feeding = inputMeter.receiver != nullptr || outputMeter.receiver != nullptr || display.receiver != nullptr;
 
-    bool beatMarkPending = report.transport.startedPlaying;
-    const int S = clock.getSamplesPerStepInt();
-
-    for (int i = 0; i < numSamples; ++i)
+    for (int start = 0; start < numSamples; start += chunkSize)
     {
-        // Step clock and envelope.
-        const auto step = clock.advance (pattern, timeOffset, swing);
-        if (step.beatMark)
-            beatMarkPending = true;
-        if (step.noteDue && (step.stepType == StepCode::shortStep || step.stepType == StepCode::longStep
-                             || step.stepType == StepCode::stepLink))
-            envelope.noteDue (step.stepType, step.stepVolume, step.previousTriggeredType, S, shape);
-        envelope.advance (step.stepType, step.stepVolume, clock.getLastTriggeredType(), S, shape);
+        const int count = std::min (chunkSize, numSamples - start);
+        Chunk chunk;
+        runClock (pattern, b, count, chunk);
+        if (start == 0 && report.transport.startedPlaying)
+            chunk.beatMark[0] = true;
 
-        float L = finiteOrSilence (left[i] * inputGain);
-        float R = mono ? 0.0f : finiteOrSilence (right[i] * inputGain);
+        runAudio (left + start, mono ? nullptr : right + start, count, b, chunk, feeding);
 
-        if (inputMeter.receiver != nullptr)
+        if (feeding)
         {
-            inputMeter.receiver->pushLeft (std::abs (L));
-            inputMeter.receiver->pushRight (mono ? 0.0f : std::abs (R));
+            for (int i = 0; i < count; ++i)
+            {
+                if (inputMeter.receiver != nullptr)
+                {
+                    inputMeter.receiver->pushLeft (std::abs (chunk.inLeft[i]));
+                    inputMeter.receiver->pushRight (std::abs (chunk.inRight[i]));
+                }
+                if (display.receiver != nullptr)
+                {
+                    if (chunk.beatMark[i])
+                        display.receiver->restartCycle();
+                    if (! b.muteAll)
+                        display.receiver->pushPeak (std::max (std::abs (chunk.outLeft[i]), std::abs (chunk.outRight[i])));
+                }
+                if (outputMeter.receiver != nullptr)
+                {
+                    outputMeter.receiver->pushLeft (std::abs (chunk.outLeft[i]));
+                    outputMeter.receiver->pushRight (std::abs (chunk.outRight[i]));
+                }
+            }
         }
-
-        if (shaping)
-        {
-            L = drive.process (lowpassL.process (L));
-            if (! mono)
-                R = drive.process (lowpassR.process (R));
-        }
-        if (gating && running)
-        {
-            L = envelope.gateGain (L, makeUp, mix);
-            if (! mono)
-                R = envelope.gateGain (R, makeUp, mix);
-        }
-
-        echo.echoStep (L, R, echoSettings);
-
-        L *= outputGain;
-        R *= outputGain;
-
-        if (! bypass)
-        {
-            left[i] = muteAll ? 0.0f : L;
-            if (! mono)
-                right[i] = muteAll ? 0.0f : R;
-        }
-
-        if (beatMarkPending)
-        {
-            beatMarkPending = false;
-            if (display.receiver != nullptr)
-                display.receiver->restartCycle();
-        }
-        if (display.receiver != nullptr && ! muteAll)
-            display.receiver->pushPeak (std::max (std::abs (L), std::abs (R)));
-
-        if (outputMeter.receiver != nullptr)
-        {
-            outputMeter.receiver->pushLeft (std::abs (L));
-            outputMeter.receiver->pushRight (mono ? 0.0f : std::abs (R));
-        }
-
-        left[i] += noise.nextNoise();
-        if (! mono)
-            right[i] += noise.nextNoise();
-
-        clock.tick();
     }
 
     return report;
+}
+
+GatePipeline::BlockSettings GatePipeline::readBlockSettings (bool mono, bool triplet) const noexcept
+{
+    // Settings are taken once per block: hosts deliver automation between blocks, and a
+    // change from the editor is heard from the next block on.
+    BlockSettings b;
+    b.shape = readShape();
+    b.timeOffset = engine.timeOffset.get();
+    b.swing = engine.swing.get();
+    b.mono = mono;
+    b.bypass = engine.bypass.get();
+    b.muteAll = engine.muteAll.get();
+    const bool fxOff = controls.globalFxOff.load (std::memory_order_relaxed);
+    b.gating = ! b.bypass && ! b.muteAll;
+    b.shaping = b.gating && ! fxOff;
+    b.inputGain = b.bypass ? 1.0f : engine.inputGain.get();
+    b.makeUpGain = engine.makeUpGain.get();
+    b.mix = engine.mix.get();
+    b.outputGain = engine.outputGain.get();
+
+    // The echo after the gate: with mute all it is fed the signal after the input gain.
+    b.echo.stereo = ! mono;
+    b.echo.echoOn = engine.echoOn.get();
+    b.echo.pingPong = engine.echoPingPong.get();
+    b.echo.level = engine.echoLevel.get();
+    b.echo.feedback = engine.echoFeedback.get();
+    b.echo.bypass = b.bypass;
+    b.echo.globalFxOff = fxOff;
+    b.echo.delaySamples = StereoEcho::delayInSamples (triplet ? engine.echoBeatsTriplet.get() : engine.echoBeatsNormal.get(),
+                                                      clock.getSamplesPerBeat(), b.echo.pingPong && ! mono);
+    return b;
+}
+
+void GatePipeline::runClock (const Pattern& pattern, const BlockSettings& b, int count, Chunk& chunk) noexcept
+{
+    const int S = clock.getSamplesPerStepInt();
+    for (int i = 0; i < count; ++i)
+    {
+        const auto step = clock.advance (pattern, b.timeOffset, b.swing);
+        chunk.beatMark[i] = step.beatMark;
+        if (step.noteDue && (step.stepType == StepCode::shortStep || step.stepType == StepCode::longStep
+                             || step.stepType == StepCode::stepLink))
+            envelope.noteDue (step.stepType, step.stepVolume, step.previousTriggeredType, S, b.shape);
+        chunk.gateLevel[i] = envelope.advance (step.stepType, step.stepVolume, clock.getLastTriggeredType(), S, b.shape);
+        clock.tick();
+    }
+}
+
+void GatePipeline::runAudio (float* left, float* right, int count, const BlockSettings& b, Chunk& chunk, bool feeding) noexcept
+{
+    const bool mono = right == nullptr;
+    const bool gate = b.gating && b.running;
+
+    // The filters, drive and noise work on local copies: the compiler can then keep their
+    // state in registers, as stores into the host's buffer or the echo buffer cannot alias it.
+    LadderLowpass filterL = lowpassL, filterR = lowpassR;
+    CrxFoldbackDistortion fold = drive;
+    NoiseSource outputNoise = noise;
+
+    for (int i = 0; i < count; ++i)
+    {
+        float L = finiteOrSilence (left[i] * b.inputGain);
+        float R = mono ? 0.0f : finiteOrSilence (right[i] * b.inputGain);
+        if (feeding)
+        {
+            chunk.inLeft[i] = L;
+            chunk.inRight[i] = R;
+        }
+
+        if (b.shaping)
+        {
+            L = fold.process (filterL.process (L));
+            if (! mono)
+                R = fold.process (filterR.process (R));
+        }
+        if (gate)
+        {
+            L = GateEnvelope::gateGain (L, chunk.gateLevel[i], b.makeUpGain, b.mix);
+            if (! mono)
+                R = GateEnvelope::gateGain (R, chunk.gateLevel[i], b.makeUpGain, b.mix);
+        }
+
+        echo.echoStep (L, R, b.echo);
+
+        L *= b.outputGain;
+        R *= b.outputGain;
+        if (feeding)
+        {
+            chunk.outLeft[i] = L;
+            chunk.outRight[i] = R;
+        }
+
+        if (! b.bypass)
+        {
+            left[i] = b.muteAll ? 0.0f : L;
+            if (! mono)
+                right[i] = b.muteAll ? 0.0f : R;
+        }
+
+        left[i] += outputNoise.nextNoise();
+        if (! mono)
+            right[i] += outputNoise.nextNoise();
+    }
+
+    lowpassL = filterL;
+    lowpassR = filterR;
+    noise = outputNoise;
 }
 
 } // namespace korvane

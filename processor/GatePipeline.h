@@ -51,7 +51,34 @@ public:
     const LadderLowpass& getLowpass (int channel) const noexcept { return channel == 0 ? lowpassL : lowpassR; }
     const StereoEcho& getEcho() const noexcept { return echo; }
 
+    static constexpr int chunkSize = 128;
+
 private:
+    // The settings of one block.
+    struct BlockSettings
+    {
+        GateEnvelope::Shape shape;
+        float timeOffset = 0.0f, swing = 0.0f;
+        bool mono = false, bypass = false, muteAll = false, running = false;
+        bool gating = false;           // neither bypassed nor muted
+        bool shaping = false;          // gating, with the global effects on
+        float inputGain = 1.0f, makeUpGain = 1.0f, mix = 1.0f, outputGain = 1.0f;
+        StereoEcho::Settings echo;
+    };
+
+    // What the passes over a chunk hand each other.
+    struct Chunk
+    {
+        float gateLevel[chunkSize];
+        bool beatMark[chunkSize];
+        float inLeft[chunkSize], inRight[chunkSize];    // after the input gain (meters)
+        float outLeft[chunkSize], outRight[chunkSize];  // before the output noise (meters, display)
+    };
+
+    BlockSettings readBlockSettings (bool mono, bool triplet) const noexcept;
+    void runClock (const Pattern& pattern, const BlockSettings& b, int count, Chunk& chunk) noexcept;
+    void runAudio (float* left, float* right, int count, const BlockSettings& b, Chunk& chunk, bool feeding) noexcept;
+
     void refreshSampleRate (double sampleRate, BlockReport& report) noexcept;
     void refreshFilters() noexcept;
     GateEnvelope::Shape readShape() const noexcept;

@@ -80,6 +80,10 @@ void LadderLowpass::computeCoefficients() noexcept
         r = q * (t * t + 12.0f + 6.0f * t) / (t * t + 12.0f - 6.0f * t);
     }
 
+    halfR = 0.5f * r;
+    pHalfR = p * halfR;
+    pFeedbackLimit = p * feedbackLimit;
+
     // Lowers the level by up to 20 % at low cutoffs and raises it with resonance, most in the
     // middle of the cutoff range (the fourth root of cutoff is the LowpassCutoff value again).
     const float cutoffValue = std::pow (cutoff, 0.25f);

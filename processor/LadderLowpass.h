@@ -58,6 +58,7 @@ private:
     bool active = true;
 
     float p = 0.0f, k = 0.0f, r = 0.0f;
+    float halfR = 0.0f, pHalfR = 0.0f, pFeedbackLimit = 0.0f; // feedback factors taken out of the chain
     // The two output level factors depend on cutoff and resonance only; they are kept with the
     // coefficients so that process() takes no power per sample.
     float levelScale = 1.0f, resonanceScale = 1.0f;
@@ -74,15 +75,20 @@ KORVANE_ALWAYS_INLINE float LadderLowpass::process (float x) noexcept
 
     // The feedback through the four stages is the longest chain of dependent operations per
     // sample, so it is kept short: it takes the fourth stage's unsettled output (the clamp
-    // also turns a NaN there into a finite value), each stage adds its part from the previous
-    // sample separately, and only the stored states are settled.
-    float fb = r * (0.5f * y4Unsettled + 0.5f * y3Prev);
+    // also turns a NaN there into a finite value), enters the first stage already scaled by
+    // p, each stage adds its part from the previous sample separately, and only the stored
+    // states are settled.
+    float fb = halfR * y4Unsettled + halfR * y3Prev;
     fb = fb < feedbackLimit ? fb : feedbackLimit;
     fb = fb > -feedbackLimit ? fb : -feedbackLimit;
+    float pfb = pHalfR * y4Unsettled + pHalfR * y3Prev;
+    pfb = pfb < pFeedbackLimit ? pfb : pFeedbackLimit;
+    pfb = pfb > -pFeedbackLimit ? pfb : -pFeedbackLimit;
 
-    const float input = settledSample (x) - fb;
+    const float settledInput = settledSample (x);
+    const float input = settledInput - fb;
 
-    const float s1 = p * input + (p * xPrev - k * y1);
+    const float s1 = (p * settledInput + (p * xPrev - k * y1)) - pfb;
     const float s2 = p * s1 + (p * y1Prev - k * y2);
     const float s3 = p * s2 + (p * y2Prev - k * y3);
     y4Unsettled = p * s3 + (p * y3Prev - k * y4);

@@ -46,12 +46,16 @@ namespace
 
 void StepClock::updateClock (double bpm, double ppqPosition, double sampleRate, bool triplet) noexcept
 {
+    const double previousAnchor = anchorPpq, previousStep = samplesPerStep;
+    bool reanchored = false;
+
     const bool resync = controls.resyncRequested.exchange (false);
     if (bpm != tempoInUse || std::isnan (tempoInUse) || resync)
     {
         tempoInUse = bpm;
         anchorPpq = ppqPosition;
         samplesSinceAnchor = 0;
+        reanchored = true;
     }
 
     stepsPerBeat = triplet ? 3 : 4;
@@ -64,8 +68,13 @@ void StepClock::updateClock (double bpm, double ppqPosition, double sampleRate, 
     samplesPerStep = samplesPerBeat / stepsPerBeat;
     samplesPerStepInt = (int) std::lround (samplesPerStep);
     stepTolerance = sampleTolerance / samplesPerStep;
-    samplesBeforeRecheck = 0;
-    swingOfDelay = -1.0f;
+
+    // A new grid is located afresh; an unchanged one counts on across the block boundary.
+    if (reanchored || anchorPpq != previousAnchor || samplesPerStep != previousStep)
+    {
+        samplesBeforeRecheck = 0;
+        swingOfDelay = -1.0f;
+    }
 }
 
 void StepClock::locate (std::int64_t n, float timeOffset, int lengthBeats) noexcept
