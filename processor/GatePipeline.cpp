@@ -1,4 +1,5 @@
 #include "processor/GatePipeline.h"
+#include "processor/LadderLowpassPair.h"
 
 #include <algorithm>
 #include <cmath>
@@ -232,6 +233,10 @@ void GatePipeline::runAudio (float* left, float* right, int count, const BlockSe
     CrxFoldbackDistortion fold = drive;
     NoiseSource outputNoise = noise;
 
+    // Two active filters run side by side.
+    const bool filterPair = ! mono && filterL.isActive() && filterR.isActive();
+    LadderLowpassPair filters (filterL, filterR);
+
     for (int i = 0; i < count; ++i)
     {
         float L = finiteOrSilence (left[i] * b.inputGain);
@@ -244,9 +249,18 @@ void GatePipeline::runAudio (float* left, float* right, int count, const BlockSe
 
         if (b.shaping)
         {
-            L = fold.process (filterL.process (L));
-            if (! mono)
-                R = fold.process (filterR.process (R));
+            if (filterPair)
+            {
+                filters.process (L, R);
+                L = fold.process (L);
+                R = fold.process (R);
+            }
+            else
+            {
+                L = fold.process (filterL.process (L));
+                if (! mono)
+                    R = fold.process (filterR.process (R));
+            }
         }
         if (gate)
         {
@@ -277,6 +291,8 @@ void GatePipeline::runAudio (float* left, float* right, int count, const BlockSe
             right[i] += outputNoise.nextNoise();
     }
 
+    if (filterPair)
+        filters.store();
     lowpassL = filterL;
     lowpassR = filterR;
     noise = outputNoise;

@@ -57,7 +57,7 @@ void LadderLowpass::setActive (bool shouldBeActive) noexcept
 void LadderLowpass::reset() noexcept
 {
     y1 = y2 = y3 = y4 = y4Unsettled = 0.0f;
-    xPrev = y1Prev = y2Prev = y3Prev = 0.0f;
+    xPrev = 0.0f;
 }
 
 void LadderLowpass::computeCoefficients() noexcept

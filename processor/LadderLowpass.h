@@ -64,7 +64,9 @@ private:
     float levelScale = 1.0f, resonanceScale = 1.0f;
 
     float y1 = 0.0f, y2 = 0.0f, y3 = 0.0f, y4 = 0.0f, y4Unsettled = 0.0f;
-    float xPrev = 0.0f, y1Prev = 0.0f, y2Prev = 0.0f, y3Prev = 0.0f;
+    float xPrev = 0.0f;
+
+    friend class LadderLowpassPair;
 };
 
 // Called once per sample per channel: defined here so that the pipeline inlines it.
@@ -77,11 +79,12 @@ KORVANE_ALWAYS_INLINE float LadderLowpass::process (float x) noexcept
     // sample, so it is kept short: it takes the fourth stage's unsettled output (the clamp
     // also turns a NaN there into a finite value), enters the first stage already scaled by
     // p, each stage adds its part from the previous sample separately, and only the stored
-    // states are settled.
-    float fb = halfR * y4Unsettled + halfR * y3Prev;
+    // states are settled. Until they are overwritten below, y1 to y3 hold the previous
+    // sample's stage outputs.
+    float fb = halfR * y4Unsettled + halfR * y3;
     fb = fb < feedbackLimit ? fb : feedbackLimit;
     fb = fb > -feedbackLimit ? fb : -feedbackLimit;
-    float pfb = pHalfR * y4Unsettled + pHalfR * y3Prev;
+    float pfb = pHalfR * y4Unsettled + pHalfR * y3;
     pfb = pfb < pFeedbackLimit ? pfb : pFeedbackLimit;
     pfb = pfb > -pFeedbackLimit ? pfb : -pFeedbackLimit;
 
@@ -89,14 +92,14 @@ KORVANE_ALWAYS_INLINE float LadderLowpass::process (float x) noexcept
     const float input = settledInput - fb;
 
     const float s1 = (p * settledInput + (p * xPrev - k * y1)) - pfb;
-    const float s2 = p * s1 + (p * y1Prev - k * y2);
-    const float s3 = p * s2 + (p * y2Prev - k * y3);
-    y4Unsettled = p * s3 + (p * y3Prev - k * y4);
+    const float s2 = p * s1 + (p * y1 - k * y2);
+    const float s3 = p * s2 + (p * y2 - k * y3);
+    y4Unsettled = p * s3 + (p * y3 - k * y4);
 
     xPrev = input;
-    y1 = y1Prev = settledSample (s1);
-    y2 = y2Prev = settledSample (s2);
-    y3 = y3Prev = settledSample (s3);
+    y1 = settledSample (s1);
+    y2 = settledSample (s2);
+    y3 = settledSample (s3);
     y4 = settledSample (y4Unsettled);
 
     return y3 * levelScale * resonanceScale;
