@@ -28,8 +28,9 @@ float sampleFrom (std::mt19937& rng)
     {
         case 0: return std::numeric_limits<float>::quiet_NaN();
         case 1: return std::numeric_limits<float>::infinity();
-        case 2: return -3.0e38f;
-        case 3: return 1.0e-20f;
+        case 2: case 3: return std::numeric_limits<float>::max(); // two in a row overflow the stages
+        case 6: case 7: return -std::numeric_limits<float>::max();
+        case 8: return 1.0e-20f;
         case 4: return 0.0f;
         case 5: return -0.0f;
         default: return std::uniform_real_distribution<float> (-2.0f, 2.0f) (rng);
