@@ -145,7 +145,13 @@ GatePipeline::BlockReport GatePipeline::process (float* left, float* right, int 
         if (start == 0 && report.transport.startedPlaying)
             chunk.beatMark[0] = true;
 
-        runAudio (left + start, mono ? nullptr : right + start, count, b, chunk, feeding);
+        // The common cases get loops of their own, free of the per-sample tests.
+        if (mono)
+            feeding ? runAudio<true, true> (left + start, nullptr, count, b, chunk)
+                    : runAudio<true, false> (left + start, nullptr, count, b, chunk);
+        else
+            feeding ? runAudio<false, true> (left + start, right + start, count, b, chunk)
+                    : runAudio<false, false> (left + start, right + start, count, b, chunk);
 
         if (feeding)
         {
@@ -222,13 +228,13 @@ void GatePipeline::runClock (const Pattern& pattern, const BlockSettings& b, int
     }
 }
 
-void GatePipeline::runAudio (float* left, float* right, int count, const BlockSettings& b, Chunk& chunk, bool feeding) noexcept
+template <bool mono, bool feeding>
+void GatePipeline::runAudio (float* left, float* right, int count, const BlockSettings& b, Chunk& chunk) noexcept
 {
-    const bool mono = right == nullptr;
-    const bool gate = b.gating && b.running;
-
-    // The filters, drive and noise work on local copies: the compiler can then keep their
-    // state in registers, as stores into the host's buffer or the echo buffer cannot alias it.
+    // Two loops: the first holds the filters' long feedback chain, with the noise drawn in its
+    // shadow; the second gates, echoes and writes. Each keeps few enough values live to stay
+    // in registers. The filters, drive and noise work on local copies, which stores into the
+    // host's buffer or the echo buffer cannot alias.
     LadderLowpass filterL = lowpassL, filterR = lowpassR;
     CrxFoldbackDistortion fold = drive;
     NoiseSource outputNoise = noise;
@@ -262,6 +268,26 @@ void GatePipeline::runAudio (float* left, float* right, int count, const BlockSe
                     R = fold.process (filterR.process (R));
             }
         }
+        chunk.left[i] = L;
+        chunk.right[i] = R;
+
+        if (mono)
+            chunk.noiseLeft[i] = outputNoise.nextNoise();
+        else
+            outputNoise.nextNoisePair (chunk.noiseLeft[i], chunk.noiseRight[i]);
+    }
+
+    if (filterPair)
+        filters.store();
+    lowpassL = filterL;
+    lowpassR = filterR;
+    noise = outputNoise;
+
+    const bool gate = b.gating && b.running;
+    for (int i = 0; i < count; ++i)
+    {
+        float L = chunk.left[i];
+        float R = chunk.right[i];
         if (gate)
         {
             L = GateEnvelope::gateGain (L, chunk.gateLevel[i], b.makeUpGain, b.mix);
@@ -286,16 +312,10 @@ void GatePipeline::runAudio (float* left, float* right, int count, const BlockSe
                 right[i] = b.muteAll ? 0.0f : R;
         }
 
-        left[i] += outputNoise.nextNoise();
+        left[i] += chunk.noiseLeft[i];
         if (! mono)
-            right[i] += outputNoise.nextNoise();
+            right[i] += chunk.noiseRight[i];
     }
-
-    if (filterPair)
-        filters.store();
-    lowpassL = filterL;
-    lowpassR = filterR;
-    noise = outputNoise;
 }
 
 } // namespace korvane

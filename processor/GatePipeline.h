@@ -73,11 +73,14 @@ private:
         bool beatMark[chunkSize];
         float inLeft[chunkSize], inRight[chunkSize];    // after the input gain (meters)
         float outLeft[chunkSize], outRight[chunkSize];  // before the output noise (meters, display)
+        float left[chunkSize], right[chunkSize];        // after the filters and drive
+        float noiseLeft[chunkSize], noiseRight[chunkSize];
     };
 
     BlockSettings readBlockSettings (bool mono, bool triplet) const noexcept;
     void runClock (const Pattern& pattern, const BlockSettings& b, int count, Chunk& chunk) noexcept;
-    void runAudio (float* left, float* right, int count, const BlockSettings& b, Chunk& chunk, bool feeding) noexcept;
+    template <bool mono, bool feeding>
+    void runAudio (float* left, float* right, int count, const BlockSettings& b, Chunk& chunk) noexcept;
 
     void refreshSampleRate (double sampleRate, BlockReport& report) noexcept;
     void refreshFilters() noexcept;

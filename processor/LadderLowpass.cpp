@@ -56,7 +56,7 @@ void LadderLowpass::setActive (bool shouldBeActive) noexcept
 
 void LadderLowpass::reset() noexcept
 {
-    y1 = y2 = y3 = y4 = y4Unsettled = 0.0f;
+    y1 = y2 = y3 = y4 = y3Unsettled = y4Unsettled = 0.0f;
     xPrev = 0.0f;
 }
 
@@ -83,6 +83,8 @@ void LadderLowpass::computeCoefficients() noexcept
     halfR = 0.5f * r;
     pHalfR = p * halfR;
     pFeedbackLimit = p * feedbackLimit;
+    pSquared = p * p;
+    pCubed = pSquared * p;
 
     // Lowers the level by up to 20 % at low cutoffs and raises it with resonance, most in the
     // middle of the cutoff range (the fourth root of cutoff is the LowpassCutoff value again).

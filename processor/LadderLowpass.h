@@ -59,47 +59,57 @@ private:
 
     float p = 0.0f, k = 0.0f, r = 0.0f;
     float halfR = 0.0f, pHalfR = 0.0f, pFeedbackLimit = 0.0f; // feedback factors taken out of the chain
+    float pSquared = 0.0f, pCubed = 0.0f;
     // The two output level factors depend on cutoff and resonance only; they are kept with the
     // coefficients so that process() takes no power per sample.
     float levelScale = 1.0f, resonanceScale = 1.0f;
 
-    float y1 = 0.0f, y2 = 0.0f, y3 = 0.0f, y4 = 0.0f, y4Unsettled = 0.0f;
+    float y1 = 0.0f, y2 = 0.0f, y3 = 0.0f, y4 = 0.0f, y3Unsettled = 0.0f, y4Unsettled = 0.0f;
     float xPrev = 0.0f;
 
     friend class LadderLowpassPair;
 };
 
 // Called once per sample per channel: defined here so that the pipeline inlines it.
+//
+// The recurrence is the four-stage cascade
+//     stage n = p x (its input) + p x (its previous input) - k x (its previous output)
+// with the first stage's input reduced by the clamped feedback from the third and fourth
+// stages' previous outputs. Its terms are grouped so that the chain of dependent operations
+// from one sample's feedback to the next is short: the parts from the previous sample are
+// added separately, the third and fourth stages are reached from the first in one step
+// (p^2 and p^3), and the feedback takes the stages' unsettled outputs (the clamp also turns
+// a NaN there into a finite value). Only the stored states are settled.
 KORVANE_ALWAYS_INLINE float LadderLowpass::process (float x) noexcept
 {
     if (! active)
         return x;
 
-    // The feedback through the four stages is the longest chain of dependent operations per
-    // sample, so it is kept short: it takes the fourth stage's unsettled output (the clamp
-    // also turns a NaN there into a finite value), enters the first stage already scaled by
-    // p, each stage adds its part from the previous sample separately, and only the stored
-    // states are settled. Until they are overwritten below, y1 to y3 hold the previous
-    // sample's stage outputs.
-    float fb = halfR * y4Unsettled + halfR * y3;
+    float fb = halfR * y4Unsettled + halfR * y3Unsettled;
     fb = fb < feedbackLimit ? fb : feedbackLimit;
     fb = fb > -feedbackLimit ? fb : -feedbackLimit;
-    float pfb = pHalfR * y4Unsettled + pHalfR * y3;
+    float pfb = pHalfR * y4Unsettled + pHalfR * y3Unsettled;
     pfb = pfb < pFeedbackLimit ? pfb : pFeedbackLimit;
     pfb = pfb > -pFeedbackLimit ? pfb : -pFeedbackLimit;
+
+    // Each stage's part from the previous sample; y1 to y4 still hold the previous outputs.
+    const float c1 = p * xPrev - k * y1;
+    const float c2 = p * y1 - k * y2;
+    const float c3 = p * y2 - k * y3;
+    const float c4 = p * y3 - k * y4;
 
     const float settledInput = settledSample (x);
     const float input = settledInput - fb;
 
-    const float s1 = (p * settledInput + (p * xPrev - k * y1)) - pfb;
-    const float s2 = p * s1 + (p * y1 - k * y2);
-    const float s3 = p * s2 + (p * y2 - k * y3);
-    y4Unsettled = p * s3 + (p * y3 - k * y4);
+    const float s1 = (p * settledInput + c1) - pfb;
+    const float s2 = p * s1 + c2;
+    y3Unsettled = pSquared * s1 + (p * c2 + c3);
+    y4Unsettled = pCubed * s1 + ((pSquared * c2 + p * c3) + c4);
 
     xPrev = input;
     y1 = settledSample (s1);
     y2 = settledSample (s2);
-    y3 = settledSample (s3);
+    y3 = settledSample (y3Unsettled);
     y4 = settledSample (y4Unsettled);
 
     return y3 * levelScale * resonanceScale;

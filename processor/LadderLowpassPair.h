@@ -12,10 +12,10 @@
 namespace korvane
 {
 
-// The left and right filters run side by side, one per lane of a vector register, for the
-// length of a chunk of samples. Each lane performs exactly the operations of
-// LadderLowpass::process in the same order, so the results are bit for bit those of two
-// separate calls; the two channels' feedback chains just share the instructions.
+// The left and right filters run side by side in vector registers for the length of a chunk
+// of samples: the two channels' values of a quantity share a register, and two stages'
+// values share one where that saves instructions. Each lane performs exactly the operations
+// of LadderLowpass::process, so the results are bit for bit those of two separate calls.
 //
 // Taken from the two filters at construction and handed back by store(). Both filters must
 // be active; an inactive one passes its input and is not used with a pair.
@@ -26,49 +26,62 @@ public:
         : left (leftFilter), right (rightFilter)
     {
 #if KORVANE_LADDER_PAIR_SIMD
-        p = lanes (left.p, right.p);
-        k = lanes (left.k, right.k);
-        halfR = lanes (left.halfR, right.halfR);
-        pHalfR = lanes (left.pHalfR, right.pHalfR);
-        pLimit = lanes (left.pFeedbackLimit, right.pFeedbackLimit);
-        levelScale = lanes (left.levelScale, right.levelScale);
-        resonanceScale = lanes (left.resonanceScale, right.resonanceScale);
-        y1 = lanes (left.y1, right.y1);
-        y2 = lanes (left.y2, right.y2);
-        y3 = lanes (left.y3, right.y3);
-        y4 = lanes (left.y4, right.y4);
-        y4Unsettled = lanes (left.y4Unsettled, right.y4Unsettled);
-        xPrev = lanes (left.xPrev, right.xPrev);
+        p = lanes (left.p, right.p, left.p, right.p);
+        k = lanes (left.k, right.k, left.k, right.k);
+        pSquared = lanes (left.pSquared, right.pSquared, left.pSquared, right.pSquared);
+        pCubed = lanes (left.pCubed, right.pCubed, left.pCubed, right.pCubed);
+        halfR = lanes (left.halfR, right.halfR, left.halfR, right.halfR);
+        pHalfR = lanes (left.pHalfR, right.pHalfR, left.pHalfR, right.pHalfR);
+        pLimit = lanes (left.pFeedbackLimit, right.pFeedbackLimit, left.pFeedbackLimit, right.pFeedbackLimit);
+        negativePLimit = negated (pLimit);
+        limit = _mm_set1_ps (LadderLowpass::feedbackLimit);
+        negativeLimit = negated (limit);
+        signBit = _mm_set1_ps (-0.0f);
+        smallest = _mm_set1_ps (inaudibleMagnitude);
+        largest = _mm_set1_ps (FLT_MAX);
+        levelScale = lanes (left.levelScale, right.levelScale, left.levelScale, right.levelScale);
+        resonanceScale = lanes (left.resonanceScale, right.resonanceScale, left.resonanceScale, right.resonanceScale);
+        xPrev = lanes (left.xPrev, right.xPrev, 0.0f, 0.0f);
+        y12 = lanes (left.y1, right.y1, left.y2, right.y2);
+        y34 = lanes (left.y3, right.y3, left.y4, right.y4);
+        unsettled34 = lanes (left.y3Unsettled, right.y3Unsettled, left.y4Unsettled, right.y4Unsettled);
 #endif
     }
 
     KORVANE_ALWAYS_INLINE void process (float& l, float& r) noexcept
     {
 #if KORVANE_LADDER_PAIR_SIMD
-        const __m128 limit = _mm_set1_ps (LadderLowpass::feedbackLimit);
-        const __m128 x = lanes (l, r);
+        const __m128 x = lanes (l, r, 0.0f, 0.0f);
 
-        // minps returns its second operand when the first is NaN, as the scalar clamp does.
-        __m128 fb = _mm_add_ps (_mm_mul_ps (halfR, y4Unsettled), _mm_mul_ps (halfR, y3));
-        fb = _mm_max_ps (_mm_min_ps (fb, limit), negated (limit));
-        __m128 pfb = _mm_add_ps (_mm_mul_ps (pHalfR, y4Unsettled), _mm_mul_ps (pHalfR, y3));
-        pfb = _mm_max_ps (_mm_min_ps (pfb, pLimit), negated (pLimit));
+        // halfR x y4 + halfR x y3 (unsettled) in the low lanes, then clamped; minps returns its
+        // second operand when the first is NaN, as the scalar clamp does.
+        const __m128 h = _mm_mul_ps (halfR, unsettled34);
+        __m128 fb = _mm_add_ps (_mm_movehl_ps (h, h), h);
+        fb = _mm_max_ps (_mm_min_ps (fb, limit), negativeLimit);
+        const __m128 ph = _mm_mul_ps (pHalfR, unsettled34);
+        __m128 pfb = _mm_add_ps (_mm_movehl_ps (ph, ph), ph);
+        pfb = _mm_max_ps (_mm_min_ps (pfb, pLimit), negativePLimit);
+
+        // Each stage's part from the previous sample: p x previous input - k x previous output.
+        const __m128 c12 = _mm_sub_ps (_mm_mul_ps (p, _mm_movelh_ps (xPrev, y12)), _mm_mul_ps (k, y12));
+        const __m128 c34 = _mm_sub_ps (_mm_mul_ps (p, _mm_shuffle_ps (y12, y34, _MM_SHUFFLE (1, 0, 3, 2))), _mm_mul_ps (k, y34));
+        const __m128 c2 = _mm_movehl_ps (c12, c12);
+        const __m128 c4 = _mm_movehl_ps (c34, c34);
 
         const __m128 settledInput = settled (x);
-        const __m128 input = _mm_sub_ps (settledInput, fb);
+        xPrev = _mm_sub_ps (settledInput, fb);
 
-        const __m128 s1 = _mm_sub_ps (_mm_add_ps (_mm_mul_ps (p, settledInput), stagePart (xPrev, y1)), pfb);
-        const __m128 s2 = _mm_add_ps (_mm_mul_ps (p, s1), stagePart (y1, y2));
-        const __m128 s3 = _mm_add_ps (_mm_mul_ps (p, s2), stagePart (y2, y3));
-        y4Unsettled = _mm_add_ps (_mm_mul_ps (p, s3), stagePart (y3, y4));
+        const __m128 s1 = _mm_sub_ps (_mm_add_ps (_mm_mul_ps (p, settledInput), c12), pfb);
+        const __m128 s2 = _mm_add_ps (_mm_mul_ps (p, s1), c2);
+        const __m128 s3 = _mm_add_ps (_mm_mul_ps (pSquared, s1), _mm_add_ps (_mm_mul_ps (p, c2), c34));
+        const __m128 s4 = _mm_add_ps (_mm_mul_ps (pCubed, s1),
+                                      _mm_add_ps (_mm_add_ps (_mm_mul_ps (pSquared, c2), _mm_mul_ps (p, c34)), c4));
 
-        xPrev = input;
-        y1 = settled (s1);
-        y2 = settled (s2);
-        y3 = settled (s3);
-        y4 = settled (y4Unsettled);
+        y12 = settled (_mm_movelh_ps (s1, s2));
+        unsettled34 = _mm_movelh_ps (s3, s4);
+        y34 = settled (unsettled34);
 
-        const __m128 out = _mm_mul_ps (_mm_mul_ps (y3, levelScale), resonanceScale);
+        const __m128 out = _mm_mul_ps (_mm_mul_ps (y34, levelScale), resonanceScale);
         l = _mm_cvtss_f32 (out);
         r = _mm_cvtss_f32 (_mm_shuffle_ps (out, out, _MM_SHUFFLE (1, 1, 1, 1)));
 #else
@@ -81,12 +94,15 @@ public:
     void store() noexcept
     {
 #if KORVANE_LADDER_PAIR_SIMD
-        unpack (y1, left.y1, right.y1);
-        unpack (y2, left.y2, right.y2);
-        unpack (y3, left.y3, right.y3);
-        unpack (y4, left.y4, right.y4);
-        unpack (y4Unsettled, left.y4Unsettled, right.y4Unsettled);
-        unpack (xPrev, left.xPrev, right.xPrev);
+        alignas (16) float v[4];
+        _mm_store_ps (v, xPrev);
+        left.xPrev = v[0]; right.xPrev = v[1];
+        _mm_store_ps (v, y12);
+        left.y1 = v[0]; right.y1 = v[1]; left.y2 = v[2]; right.y2 = v[3];
+        _mm_store_ps (v, y34);
+        left.y3 = v[0]; right.y3 = v[1]; left.y4 = v[2]; right.y4 = v[3];
+        _mm_store_ps (v, unsettled34);
+        left.y3Unsettled = v[0]; right.y3Unsettled = v[1]; left.y4Unsettled = v[2]; right.y4Unsettled = v[3];
 #endif
     }
 
@@ -95,33 +111,23 @@ private:
     LadderLowpass& right;
 
 #if KORVANE_LADDER_PAIR_SIMD
-    static __m128 lanes (float l, float r) noexcept { return _mm_setr_ps (l, r, 0.0f, 0.0f); }
-
-    static void unpack (__m128 v, float& l, float& r) noexcept
-    {
-        l = _mm_cvtss_f32 (v);
-        r = _mm_cvtss_f32 (_mm_shuffle_ps (v, v, _MM_SHUFFLE (1, 1, 1, 1)));
-    }
-
+    static __m128 lanes (float a, float b, float c, float d) noexcept { return _mm_setr_ps (a, b, c, d); }
     static __m128 negated (__m128 v) noexcept { return _mm_xor_ps (v, _mm_set1_ps (-0.0f)); }
 
-    // p x previous input - k x previous output of a stage
-    KORVANE_ALWAYS_INLINE __m128 stagePart (__m128 previousIn, __m128 previousOut) const noexcept
-    {
-        return _mm_sub_ps (_mm_mul_ps (p, previousIn), _mm_mul_ps (k, previousOut));
-    }
-
     // settledSample for each lane: the value where it is finite and audible, else 0.
-    static __m128 settled (__m128 v) noexcept
+    KORVANE_ALWAYS_INLINE __m128 settled (__m128 v) const noexcept
     {
-        const __m128 magnitude = _mm_andnot_ps (_mm_set1_ps (-0.0f), v);
-        const __m128 keep = _mm_and_ps (_mm_cmpge_ps (magnitude, _mm_set1_ps (inaudibleMagnitude)),
-                                        _mm_cmple_ps (magnitude, _mm_set1_ps (FLT_MAX)));
+        const __m128 magnitude = _mm_andnot_ps (signBit, v);
+        const __m128 keep = _mm_and_ps (_mm_cmpge_ps (magnitude, smallest), _mm_cmple_ps (magnitude, largest));
         return _mm_and_ps (keep, v);
     }
 
-    __m128 p, k, halfR, pHalfR, pLimit, levelScale, resonanceScale;
-    __m128 y1, y2, y3, y4, y4Unsettled, xPrev;
+    // Lanes: left, right of a quantity; a second quantity's left, right where named so.
+    __m128 p, k, pSquared, pCubed, halfR, pHalfR, pLimit, levelScale, resonanceScale;
+    __m128 limit, negativeLimit, negativePLimit, signBit, smallest, largest;
+    __m128 xPrev;          // previous input of stage 1
+    __m128 y12, y34;       // stage outputs 1, 2 and 3, 4 (settled)
+    __m128 unsettled34;    // stage outputs 3, 4 before settling, for the feedback
 #endif
 };
 

@@ -23,17 +23,39 @@ public:
 
     float nextFloat() noexcept
     {
-        seed = (seed * 0x5deece66dULL + 11) & mask;
-        const auto bits = (std::uint32_t) (seed >> 16);
-        const float r = (float) (bits >> 8) * (1.0f / 16777216.0f); // 24 bits: exact in a float
-        return r;
+        seed = (seed * multiplier + increment) & mask;
+        return floatFrom (seed);
     }
 
     // One sample of the output noise: (2r - 1) x 0.00001.
-    float nextNoise() noexcept { return (2.0f * nextFloat() - 1.0f) * 0.00001f; }
+    float nextNoise() noexcept { return noiseFrom (nextFloat()); }
+
+    // The next two samples of the output noise, exactly as two nextNoise() calls give them:
+    // both are computed from the current seed (the second with the generator's two-step
+    // multiplier), so the chain of dependent multiplications per pair is one step long.
+    void nextNoisePair (float& first, float& second) noexcept
+    {
+        const std::uint64_t firstSeed = (seed * multiplier + increment) & mask;
+        seed = (seed * twoStepMultiplier + twoStepIncrement) & mask;
+        first = noiseFrom (floatFrom (firstSeed));
+        second = noiseFrom (floatFrom (seed));
+    }
 
 private:
     static constexpr std::uint64_t mask = (1ULL << 48) - 1;
+    static constexpr std::uint64_t multiplier = 0x5deece66dULL, increment = 11;
+    static constexpr std::uint64_t twoStepMultiplier = (multiplier * multiplier) & mask;
+    static constexpr std::uint64_t twoStepIncrement = (multiplier * increment + increment) & mask;
+
+    // The top 24 of the 48 bits, as a value in [0, 1): exact in a float.
+    static float floatFrom (std::uint64_t state) noexcept
+    {
+        const auto bits = (std::uint32_t) (state >> 16);
+        return (float) (bits >> 8) * (1.0f / 16777216.0f);
+    }
+
+    static float noiseFrom (float r) noexcept { return (2.0f * r - 1.0f) * 0.00001f; }
+
     std::uint64_t seed;
 };
 
