@@ -1,5 +1,4 @@
 #include "processor/GatePipeline.h"
-#include "processor/LadderLowpassPair.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,10 +7,6 @@ namespace korvane
 {
 namespace
 {
-    // A sample that is not finite (a host glitch, a runaway gain) is heard as silence so that it
-    // cannot lodge in the filter or echo state.
-    inline float finiteOrSilence (float x) noexcept { return std::isfinite (x) ? x : 0.0f; }
-
     // Samples are worked in chunks: the step clock and envelope first, then the audio, then
     // the displays, each as its own tight loop.
     constexpr int chunkSize = GatePipeline::chunkSize;
@@ -32,6 +27,7 @@ GatePipeline::GatePipeline (EngineParameters& e, EngineControls& c, const Patter
 {
     lowpassL.setParameters (1.0f, 0.0f);
     lowpassR.setParameters (1.0f, 0.0f);
+    filterPairCoefficients = LadderLowpassPair::Coefficients::of (lowpassL, lowpassR);
     drive.setInputGain (0.0f);
     drive.setOutputGain (0.5f);
 }
@@ -44,6 +40,7 @@ void GatePipeline::refreshSampleRate (double sampleRate, BlockReport& report) no
     storedSampleRate = sampleRate;
     lowpassL.setRate (sampleRate);
     lowpassR.setRate (sampleRate);
+    filterPairCoefficients = LadderLowpassPair::Coefficients::of (lowpassL, lowpassR);
     report.sampleRateChanged = true;
     envelope.setSampleRate (sampleRate);
 }
@@ -65,6 +62,7 @@ void GatePipeline::refreshFilters() noexcept
         filter->setActive (on);
         filter->setParameters (cutoff, resonance);
     }
+    filterPairCoefficients = LadderLowpassPair::Coefficients::of (lowpassL, lowpassR);
     filtersReady = true;
 }
 
@@ -225,96 +223,6 @@ void GatePipeline::runClock (const Pattern& pattern, const BlockSettings& b, int
             envelope.noteDue (step.stepType, step.stepVolume, step.previousTriggeredType, S, b.shape);
         chunk.gateLevel[i] = envelope.advance (step.stepType, step.stepVolume, clock.getLastTriggeredType(), S, b.shape);
         clock.tick();
-    }
-}
-
-template <bool mono, bool feeding>
-void GatePipeline::runAudio (float* left, float* right, int count, const BlockSettings& b, Chunk& chunk) noexcept
-{
-    // Two loops: the first holds the filters' long feedback chain, with the noise drawn in its
-    // shadow; the second gates, echoes and writes. Each keeps few enough values live to stay
-    // in registers. The filters, drive and noise work on local copies, which stores into the
-    // host's buffer or the echo buffer cannot alias.
-    LadderLowpass filterL = lowpassL, filterR = lowpassR;
-    CrxFoldbackDistortion fold = drive;
-    NoiseSource outputNoise = noise;
-
-    // Two active filters run side by side.
-    const bool filterPair = ! mono && filterL.isActive() && filterR.isActive();
-    LadderLowpassPair filters (filterL, filterR);
-
-    for (int i = 0; i < count; ++i)
-    {
-        float L = finiteOrSilence (left[i] * b.inputGain);
-        float R = mono ? 0.0f : finiteOrSilence (right[i] * b.inputGain);
-        if (feeding)
-        {
-            chunk.inLeft[i] = L;
-            chunk.inRight[i] = R;
-        }
-
-        if (b.shaping)
-        {
-            if (filterPair)
-            {
-                filters.process (L, R);
-                L = fold.process (L);
-                R = fold.process (R);
-            }
-            else
-            {
-                L = fold.process (filterL.process (L));
-                if (! mono)
-                    R = fold.process (filterR.process (R));
-            }
-        }
-        chunk.left[i] = L;
-        chunk.right[i] = R;
-
-        if (mono)
-            chunk.noiseLeft[i] = outputNoise.nextNoise();
-        else
-            outputNoise.nextNoisePair (chunk.noiseLeft[i], chunk.noiseRight[i]);
-    }
-
-    if (filterPair)
-        filters.store();
-    lowpassL = filterL;
-    lowpassR = filterR;
-    noise = outputNoise;
-
-    const bool gate = b.gating && b.running;
-    for (int i = 0; i < count; ++i)
-    {
-        float L = chunk.left[i];
-        float R = chunk.right[i];
-        if (gate)
-        {
-            L = GateEnvelope::gateGain (L, chunk.gateLevel[i], b.makeUpGain, b.mix);
-            if (! mono)
-                R = GateEnvelope::gateGain (R, chunk.gateLevel[i], b.makeUpGain, b.mix);
-        }
-
-        echo.echoStep (L, R, b.echo);
-
-        L *= b.outputGain;
-        R *= b.outputGain;
-        if (feeding)
-        {
-            chunk.outLeft[i] = L;
-            chunk.outRight[i] = R;
-        }
-
-        if (! b.bypass)
-        {
-            left[i] = b.muteAll ? 0.0f : L;
-            if (! mono)
-                right[i] = b.muteAll ? 0.0f : R;
-        }
-
-        left[i] += chunk.noiseLeft[i];
-        if (! mono)
-            right[i] += chunk.noiseRight[i];
     }
 }
 

@@ -5,6 +5,7 @@
 #include "processor/GateEnvelope.h"
 #include "processor/HostTransport.h"
 #include "processor/LadderLowpass.h"
+#include "processor/LadderLowpassPair.h"
 #include "processor/NoiseSource.h"
 #include "processor/PatternStorage.h"
 #include "processor/Receivers.h"
@@ -81,6 +82,8 @@ private:
     void runClock (const Pattern& pattern, const BlockSettings& b, int count, Chunk& chunk) noexcept;
     template <bool mono, bool feeding>
     void runAudio (float* left, float* right, int count, const BlockSettings& b, Chunk& chunk) noexcept;
+    template <bool mono>
+    void shapeAndDrawNoise (int count, bool shaping, Chunk& chunk) noexcept;
 
     void refreshSampleRate (double sampleRate, BlockReport& report) noexcept;
     void refreshFilters() noexcept;
@@ -99,6 +102,7 @@ private:
     NoiseSource noise;
 
     LadderLowpass lowpassL, lowpassR;
+    LadderLowpassPair::Coefficients filterPairCoefficients;   // follows lowpassL and lowpassR
     CrxFoldbackDistortion drive;
     StereoEcho echo;
 

@@ -22,29 +22,57 @@ namespace korvane
 class LadderLowpassPair
 {
 public:
-    LadderLowpassPair (LadderLowpass& leftFilter, LadderLowpass& rightFilter) noexcept
+    // The two filters' coefficients side by side. Built again whenever either filter's
+    // settings change, so a chunk only loads them.
+    struct Coefficients
+    {
+#if KORVANE_LADDER_PAIR_SIMD
+        __m128 p, k, pSquared, pCubed, halfR, pHalfR, pLimit, levelScale, resonanceScale;
+        __m128 limit, negativeLimit, negativePLimit, signBit, smallest, largest;
+#endif
+        static Coefficients of (const LadderLowpass& left, const LadderLowpass& right) noexcept
+        {
+            Coefficients c;
+#if KORVANE_LADDER_PAIR_SIMD
+            c.p = lanes (left.p, right.p, left.p, right.p);
+            c.k = lanes (left.k, right.k, left.k, right.k);
+            c.pSquared = lanes (left.pSquared, right.pSquared, left.pSquared, right.pSquared);
+            c.pCubed = lanes (left.pCubed, right.pCubed, left.pCubed, right.pCubed);
+            c.halfR = lanes (left.halfR, right.halfR, left.halfR, right.halfR);
+            c.pHalfR = lanes (left.pHalfR, right.pHalfR, left.pHalfR, right.pHalfR);
+            c.pLimit = lanes (left.pFeedbackLimit, right.pFeedbackLimit, left.pFeedbackLimit, right.pFeedbackLimit);
+            c.negativePLimit = negated (c.pLimit);
+            c.limit = _mm_set1_ps (LadderLowpass::feedbackLimit);
+            c.negativeLimit = negated (c.limit);
+            c.signBit = _mm_set1_ps (-0.0f);
+            c.smallest = _mm_set1_ps (inaudibleMagnitude);
+            c.largest = _mm_set1_ps (FLT_MAX);
+            c.levelScale = lanes (left.levelScale, right.levelScale, left.levelScale, right.levelScale);
+            c.resonanceScale = lanes (left.resonanceScale, right.resonanceScale, left.resonanceScale, right.resonanceScale);
+#else
+            (void) left;
+            (void) right;
+#endif
+            return c;
+        }
+    };
+
+    // coefficients must be Coefficients::of (leftFilter, rightFilter) for their present settings.
+    LadderLowpassPair (LadderLowpass& leftFilter, LadderLowpass& rightFilter, const Coefficients& coefficients) noexcept
         : left (leftFilter), right (rightFilter)
     {
 #if KORVANE_LADDER_PAIR_SIMD
-        p = lanes (left.p, right.p, left.p, right.p);
-        k = lanes (left.k, right.k, left.k, right.k);
-        pSquared = lanes (left.pSquared, right.pSquared, left.pSquared, right.pSquared);
-        pCubed = lanes (left.pCubed, right.pCubed, left.pCubed, right.pCubed);
-        halfR = lanes (left.halfR, right.halfR, left.halfR, right.halfR);
-        pHalfR = lanes (left.pHalfR, right.pHalfR, left.pHalfR, right.pHalfR);
-        pLimit = lanes (left.pFeedbackLimit, right.pFeedbackLimit, left.pFeedbackLimit, right.pFeedbackLimit);
-        negativePLimit = negated (pLimit);
-        limit = _mm_set1_ps (LadderLowpass::feedbackLimit);
-        negativeLimit = negated (limit);
-        signBit = _mm_set1_ps (-0.0f);
-        smallest = _mm_set1_ps (inaudibleMagnitude);
-        largest = _mm_set1_ps (FLT_MAX);
-        levelScale = lanes (left.levelScale, right.levelScale, left.levelScale, right.levelScale);
-        resonanceScale = lanes (left.resonanceScale, right.resonanceScale, left.resonanceScale, right.resonanceScale);
+        const Coefficients& c = coefficients;
+        p = c.p; k = c.k; pSquared = c.pSquared; pCubed = c.pCubed; halfR = c.halfR; pHalfR = c.pHalfR;
+        pLimit = c.pLimit; negativePLimit = c.negativePLimit; limit = c.limit; negativeLimit = c.negativeLimit;
+        signBit = c.signBit; smallest = c.smallest; largest = c.largest;
+        levelScale = c.levelScale; resonanceScale = c.resonanceScale;
         xPrev = lanes (left.xPrev, right.xPrev, 0.0f, 0.0f);
         y12 = lanes (left.y1, right.y1, left.y2, right.y2);
         y34 = lanes (left.y3, right.y3, left.y4, right.y4);
         unsettled34 = lanes (left.y3Unsettled, right.y3Unsettled, left.y4Unsettled, right.y4Unsettled);
+#else
+        (void) coefficients;
 #endif
     }
 

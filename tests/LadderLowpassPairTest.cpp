@@ -53,7 +53,7 @@ TEST (LadderLowpassPair, GivesExactlyWhatTwoSeparateFiltersGive)
 
         for (int chunk = 0; chunk < 40; ++chunk)
         {
-            LadderLowpassPair pair (pairedL, pairedR);
+            LadderLowpassPair pair (pairedL, pairedR, LadderLowpassPair::Coefficients::of (pairedL, pairedR));
             for (int i = 0; i < 100; ++i)
             {
                 const float inL = sampleFrom (rng), inR = sampleFrom (rng);

@@ -1,0 +1,145 @@
+#include "processor/GatePipeline.h"
+#include "processor/LadderLowpassPair.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace korvane
+{
+namespace
+{
+    // A sample that is not finite (a host glitch, a runaway gain) is heard as silence so that it
+    // cannot lodge in the filter or echo state.
+    inline float finiteOrSilence (float x) noexcept { return std::isfinite (x) ? x : 0.0f; }
+}
+
+// The audio of one chunk, stage by stage over the chunk's own arrays: the stages that treat
+// each sample alone (gains, gate, output) become vector loops, and the stages with state
+// (filters and drive, echo) run as short loops of their own.
+template <bool mono, bool feeding>
+void GatePipeline::runAudio (float* __restrict left, float* __restrict right, int count, const BlockSettings& b, Chunk& chunk) noexcept
+{
+    float* const __restrict l = chunk.left;
+    float* const __restrict r = chunk.right;
+
+    for (int i = 0; i < count; ++i)
+        l[i] = finiteOrSilence (left[i] * b.inputGain);
+    for (int i = 0; i < count; ++i)
+        r[i] = mono ? 0.0f : finiteOrSilence (right[i] * b.inputGain);
+    if (feeding)
+    {
+        std::memcpy (chunk.inLeft, l, sizeof (float) * (size_t) count);
+        std::memcpy (chunk.inRight, r, sizeof (float) * (size_t) count);
+    }
+
+    shapeAndDrawNoise<mono> (count, b.shaping, chunk);
+
+    if (b.gating && b.running)
+    {
+        const float* const __restrict level = chunk.gateLevel;
+        for (int i = 0; i < count; ++i)
+            l[i] = GateEnvelope::gateGain (l[i], level[i], b.makeUpGain, b.mix);
+        if (! mono)
+            for (int i = 0; i < count; ++i)
+                r[i] = GateEnvelope::gateGain (r[i], level[i], b.makeUpGain, b.mix);
+    }
+
+    // The echo after the gate: with mute all it is fed the signal after the input gain.
+    for (int i = 0; i < count; ++i)
+        echo.echoStep (l[i], r[i], b.echo);
+
+    for (int i = 0; i < count; ++i)
+    {
+        l[i] *= b.outputGain;
+        r[i] *= b.outputGain;
+    }
+    if (feeding)
+    {
+        std::memcpy (chunk.outLeft, l, sizeof (float) * (size_t) count);
+        std::memcpy (chunk.outRight, r, sizeof (float) * (size_t) count);
+    }
+
+    if (! b.bypass)
+    {
+        for (int i = 0; i < count; ++i)
+            left[i] = b.muteAll ? 0.0f : l[i];
+        if (! mono)
+            for (int i = 0; i < count; ++i)
+                right[i] = b.muteAll ? 0.0f : r[i];
+    }
+
+    for (int i = 0; i < count; ++i)
+        left[i] += chunk.noiseLeft[i];
+    if (! mono)
+        for (int i = 0; i < count; ++i)
+            right[i] += chunk.noiseRight[i];
+}
+
+// The filters and drive in place in the chunk, with the output noise drawn in the shadow of
+// the filters' long feedback chain. Their state is worked on in local copies, which the
+// compiler can keep in registers.
+template <bool mono>
+void GatePipeline::shapeAndDrawNoise (int count, bool shaping, Chunk& chunk) noexcept
+{
+    float* const __restrict l = chunk.left;
+    float* const __restrict r = chunk.right;
+    NoiseSource outputNoise = noise;
+
+    if (! shaping)
+    {
+        for (int i = 0; i < count; ++i)
+        {
+            if (mono)
+                chunk.noiseLeft[i] = outputNoise.nextNoise();
+            else
+                outputNoise.nextNoisePair (chunk.noiseLeft[i], chunk.noiseRight[i]);
+        }
+        noise = outputNoise;
+        return;
+    }
+
+    CrxFoldbackDistortion fold = drive;
+
+    if (! mono && lowpassL.isActive() && lowpassR.isActive())
+    {
+        // Two active filters run side by side, their state in registers.
+        LadderLowpassPair filters (lowpassL, lowpassR, filterPairCoefficients);
+        for (int i = 0; i < count; ++i)
+        {
+            float L = l[i], R = r[i];
+            filters.process (L, R);
+            l[i] = fold.process (L);
+            r[i] = fold.process (R);
+            outputNoise.nextNoisePair (chunk.noiseLeft[i], chunk.noiseRight[i]);
+        }
+        filters.store();
+        noise = outputNoise;
+        return;
+    }
+
+    LadderLowpass filterL = lowpassL, filterR = lowpassR;
+    for (int i = 0; i < count; ++i)
+    {
+        l[i] = fold.process (filterL.process (l[i]));
+        if (mono)
+        {
+            chunk.noiseLeft[i] = outputNoise.nextNoise();
+        }
+        else
+        {
+            r[i] = fold.process (filterR.process (r[i]));
+            outputNoise.nextNoisePair (chunk.noiseLeft[i], chunk.noiseRight[i]);
+        }
+    }
+
+    lowpassL = filterL;
+    lowpassR = filterR;
+    noise = outputNoise;
+}
+
+template void GatePipeline::runAudio<true, true> (float*, float*, int, const BlockSettings&, Chunk&) noexcept;
+template void GatePipeline::runAudio<true, false> (float*, float*, int, const BlockSettings&, Chunk&) noexcept;
+template void GatePipeline::runAudio<false, true> (float*, float*, int, const BlockSettings&, Chunk&) noexcept;
+template void GatePipeline::runAudio<false, false> (float*, float*, int, const BlockSettings&, Chunk&) noexcept;
+
+} // namespace korvane
