@@ -11,14 +11,19 @@ namespace
     // the displays, each as its own tight loop.
     constexpr int chunkSize = GatePipeline::chunkSize;
 
-    // Holds a receiver for one block; the editor cannot delete it meanwhile.
-    template <typename Receiver>
+    // Holds the display receivers for one block; the editor cannot delete them meanwhile. The
+    // audio thread counts itself in before it reads the receivers.
     struct BlockUse
     {
-        explicit BlockUse (ReceiverSlot<Receiver>& s) noexcept : slot (s), receiver (s.acquire()) {}
-        ~BlockUse() { slot.release(); }
-        ReceiverSlot<Receiver>& slot;
-        Receiver* const receiver;
+        explicit BlockUse (DisplayFeeds& f) noexcept : feeds (enter (f)) {}
+        ~BlockUse() { feeds.audioThread.leave(); }
+
+        static DisplayFeeds& enter (DisplayFeeds& f) noexcept { f.audioThread.enter(); return f; }
+
+        DisplayFeeds& feeds;
+        MeterReceiver* const inputMeter = feeds.inputMeter.peek();
+        MeterReceiver* const outputMeter = feeds.outputMeter.peek();
+        WaveDisplayReceiver* const display = feeds.waveDisplay.peek();
     };
 }
 
@@ -50,7 +55,8 @@ void GatePipeline::refreshFilters() noexcept
     if (storedSampleRate <= 0.0)
         return;
 
-    const bool changed = engine.filterSettingsChanged.exchange (false);
+    // Read before it is cleared: the clearing exchange is a locked operation, rarely needed.
+    const bool changed = engine.filterSettingsChanged.load (std::memory_order_relaxed) && engine.filterSettingsChanged.exchange (false);
     if (filtersReady && ! changed)
         return;
 
@@ -109,21 +115,20 @@ GatePipeline::BlockReport GatePipeline::process (float* left, float* right, int 
     // The count is read before the receiver, so a display attached in between is seen as new
     // in the next block at the latest.
     const unsigned attachment = feeds.waveDisplay.attachmentCount();
-    BlockUse<MeterReceiver> inputMeter (feeds.inputMeter), outputMeter (feeds.outputMeter);
-    BlockUse<WaveDisplayReceiver> display (feeds.waveDisplay);
+    const BlockUse receivers (feeds);
 
-    if (display.receiver != nullptr)
+    if (receivers.display != nullptr)
     {
         if (attachment != displayAttachment || ! displayToldRunning || running != displayRunning)
         {
-            display.receiver->setRunning (running);
+            receivers.display->setRunning (running);
             displayAttachment = attachment;
             displayToldRunning = true;
             displayRunning = running;
         }
-        display.receiver->setSamplesPerBeat ((float) clock.getSamplesPerBeat());
+        receivers.display->setSamplesPerBeat ((float) clock.getSamplesPerBeat());
         if (report.transport.startedPlaying)
-            display.receiver->restartCycle();
+            receivers.display->restartCycle();
     }
 
     if (numSamples < 1)
@@ -133,7 +138,7 @@ GatePipeline::BlockReport GatePipeline::process (float* left, float* right, int 
     b.running = running;
     refreshDrive();
 
-    const bool feeding = inputMeter.receiver != nullptr || outputMeter.receiver != nullptr || display.receiver != nullptr;
+    const bool feeding = receivers.inputMeter != nullptr || receivers.outputMeter != nullptr || receivers.display != nullptr;
 
     for (int start = 0; start < numSamples; start += chunkSize)
     {
@@ -155,22 +160,22 @@ GatePipeline::BlockReport GatePipeline::process (float* left, float* right, int 
         {
             for (int i = 0; i < count; ++i)
             {
-                if (inputMeter.receiver != nullptr)
+                if (receivers.inputMeter != nullptr)
                 {
-                    inputMeter.receiver->pushLeft (std::abs (chunk.inLeft[i]));
-                    inputMeter.receiver->pushRight (std::abs (chunk.inRight[i]));
+                    receivers.inputMeter->pushLeft (std::abs (chunk.inLeft[i]));
+                    receivers.inputMeter->pushRight (std::abs (chunk.inRight[i]));
                 }
-                if (display.receiver != nullptr)
+                if (receivers.display != nullptr)
                 {
                     if (chunk.beatMark[i])
-                        display.receiver->restartCycle();
+                        receivers.display->restartCycle();
                     if (! b.muteAll)
-                        display.receiver->pushPeak (std::max (std::abs (chunk.outLeft[i]), std::abs (chunk.outRight[i])));
+                        receivers.display->pushPeak (std::max (std::abs (chunk.outLeft[i]), std::abs (chunk.outRight[i])));
                 }
-                if (outputMeter.receiver != nullptr)
+                if (receivers.outputMeter != nullptr)
                 {
-                    outputMeter.receiver->pushLeft (std::abs (chunk.outLeft[i]));
-                    outputMeter.receiver->pushRight (std::abs (chunk.outRight[i]));
+                    receivers.outputMeter->pushLeft (std::abs (chunk.outLeft[i]));
+                    receivers.outputMeter->pushRight (std::abs (chunk.outRight[i]));
                 }
             }
         }

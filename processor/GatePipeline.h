@@ -19,10 +19,12 @@ namespace korvane
 {
 
 // The receivers the editor attaches; fed from the audio thread.
+// The audio thread takes all three for a block at once.
 struct DisplayFeeds
 {
-    ReceiverSlot<MeterReceiver> inputMeter, outputMeter;
-    ReceiverSlot<WaveDisplayReceiver> waveDisplay;
+    ReceiverGroup audioThread;
+    ReceiverSlot<MeterReceiver> inputMeter { audioThread.counter() }, outputMeter { audioThread.counter() };
+    ReceiverSlot<WaveDisplayReceiver> waveDisplay { audioThread.counter() };
 };
 
 // The per-block and per-sample audio path: input gain, meters, filter and drive, the gate,

@@ -36,6 +36,13 @@ template <typename Receiver>
 class ReceiverSlot
 {
 public:
+    ReceiverSlot() noexcept : audioThreadUsers (ownUsers) {}
+
+    // A slot whose audio-thread use is counted in a counter it shares with other slots, so
+    // the audio thread can take several slots for a block with one atomic operation (see
+    // ReceiverGroup).
+    explicit ReceiverSlot (std::atomic<int>& sharedUsers) noexcept : audioThreadUsers (sharedUsers) {}
+
     void attach (Receiver* receiver) noexcept
     {
         pointer.store (receiver);
@@ -52,6 +59,7 @@ public:
 
     void release() noexcept { audioThreadUsers.fetch_sub (1); }
 
+    // The receiver, for a caller that has counted itself in the shared counter.
     Receiver* peek() const noexcept { return pointer.load(); }
 
     // Counts attach() calls, so the audio thread can tell a newly attached receiver from the
@@ -59,9 +67,23 @@ public:
     unsigned attachmentCount() const noexcept { return attachments.load(); }
 
 private:
+    std::atomic<int> ownUsers { 0 };
+    std::atomic<int>& audioThreadUsers;
     std::atomic<Receiver*> pointer { nullptr };
-    std::atomic<int> audioThreadUsers { 0 };
     std::atomic<unsigned> attachments { 0 };
+};
+
+// The audio thread's count for slots that share it: between enter() and leave() every
+// receiver it peeks stays alive, as attach() on any of the slots waits for leave().
+class ReceiverGroup
+{
+public:
+    std::atomic<int>& counter() noexcept { return users; }
+    void enter() noexcept { users.fetch_add (1); }
+    void leave() noexcept { users.fetch_sub (1); }
+
+private:
+    std::atomic<int> users { 0 };
 };
 
 } // namespace korvane

@@ -49,7 +49,8 @@ void StepClock::updateClock (double bpm, double ppqPosition, double sampleRate, 
     const double previousAnchor = anchorPpq, previousStep = samplesPerStep;
     bool reanchored = false;
 
-    const bool resync = controls.resyncRequested.exchange (false);
+    // Read before it is cleared: the clearing exchange is a locked operation, rarely needed.
+    const bool resync = controls.resyncRequested.load (std::memory_order_relaxed) && controls.resyncRequested.exchange (false);
     if (bpm != tempoInUse || std::isnan (tempoInUse) || resync)
     {
         tempoInUse = bpm;
