@@ -7,10 +7,12 @@
 #include <benchmark/benchmark.h>
 #include <juce_events/juce_events.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace
 {
@@ -143,6 +145,11 @@ void blockSizes (benchmark::internal::Benchmark* b)
     for (int size : { 16, 64, 512, 4096 })
         b->Arg (size);
     b->ArgName ("block");
+
+    // With --benchmark_repetitions, the best run too: on a shared machine the slow runs measure
+    // the neighbours. time_per_sample_min and realtime_x_max are the best run's figures.
+    b->ComputeStatistics ("min", [] (const std::vector<double>& v) { return *std::min_element (v.begin(), v.end()); });
+    b->ComputeStatistics ("max", [] (const std::vector<double>& v) { return *std::max_element (v.begin(), v.end()); });
 }
 } // namespace
 

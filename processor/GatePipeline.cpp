@@ -192,7 +192,6 @@ GatePipeline::BlockSettings GatePipeline::readBlockSettings (bool mono, bool tri
     b.shape = readShape();
     b.timeOffset = engine.timeOffset.get();
     b.swing = engine.swing.get();
-    b.mono = mono;
     b.bypass = engine.bypass.get();
     b.muteAll = engine.muteAll.get();
     const bool fxOff = controls.globalFxOff.load (std::memory_order_relaxed);

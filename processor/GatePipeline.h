@@ -62,7 +62,7 @@ private:
     {
         GateEnvelope::Shape shape;
         float timeOffset = 0.0f, swing = 0.0f;
-        bool mono = false, bypass = false, muteAll = false, running = false;
+        bool bypass = false, muteAll = false, running = false;
         bool gating = false;           // neither bypassed nor muted
         bool shaping = false;          // gating, with the global effects on
         float inputGain = 1.0f, makeUpGain = 1.0f, mix = 1.0f, outputGain = 1.0f;

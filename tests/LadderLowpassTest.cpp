@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -196,4 +197,54 @@ TEST (LadderLowpass, IgnoresNonFiniteSettings)
     EXPECT_EQ (f.getP(), p);
     EXPECT_EQ (f.getR(), r);
     EXPECT_EQ (f.getRate(), 48000.0);
+}
+
+namespace
+{
+// The cascade as it is usually written, stage after stage, for comparison: the filter groups
+// the same terms differently to shorten its chain of dependent operations.
+struct CascadeAsWritten
+{
+    float p, k, r, levelScale, resonanceScale;
+    float y1 = 0, y2 = 0, y3 = 0, y4 = 0, xPrev = 0, y1Prev = 0, y2Prev = 0, y3Prev = 0;
+
+    CascadeAsWritten (const LadderLowpass& f)
+        : p (f.getP()), k (f.getK()), r (f.getR()),
+          levelScale (0.8f + 0.19999999f * f.getCutoff()),
+          resonanceScale (f.getResonance() * ((0.501f - std::fabs (0.5f - std::pow (f.getCutoff(), 0.25f))) * 1.8f + 1.0f) + 1.0f) {}
+
+    float process (float x)
+    {
+        const float fb = std::clamp (r * (0.5f * y4 + 0.5f * y3Prev), -0.81f, 0.81f);
+        const float input = x - fb;
+        y1 = p * input + p * xPrev - k * y1;
+        xPrev = input;
+        y2 = p * y1 + p * y1Prev - k * y2;
+        y1Prev = y1;
+        y3 = p * y2 + p * y2Prev - k * y3;
+        y2Prev = y2;
+        y4 = p * y3 + p * y3Prev - k * y4;
+        y3Prev = y3;
+        return y3 * levelScale * resonanceScale;
+    }
+};
+}
+
+TEST (LadderLowpass, GroupedTermsSoundAsTheCascadeWrittenStageByStage)
+{
+    const CoefficientCase cases[] = { { 48000.0, 1.0, 0.0 }, { 44100.0, 1.0, 1.0 }, { 48000.0, 0.6, 0.5 },
+                                      { 96000.0, 0.3, 0.95 }, { 48000.0, 0.1, 1.0 } };
+    for (const auto& c : cases)
+    {
+        auto filter = makeFilter (c.rate, c.cutoffValue, c.resoValue);
+        CascadeAsWritten written (filter);
+        float largest = 0.0f;
+        for (int i = 0; i < 96000; ++i)
+        {
+            // A chord with steps in level, so the resonance rings.
+            const float x = (i / 4000) % 2 == 0 ? 0.8f * std::sin ((float) i * 0.031f) + 0.3f * std::sin ((float) i * 0.0071f) : 0.0f;
+            largest = std::max (largest, std::fabs (filter.process (x) - written.process (x)));
+        }
+        EXPECT_LT (largest, 1.0e-5f) << c.rate << " Hz, cutoff " << c.cutoffValue << ", resonance " << c.resoValue;
+    }
 }
