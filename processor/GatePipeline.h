@@ -85,7 +85,7 @@ private:
     template <bool mono, bool feeding>
     void runAudio (float* left, float* right, int count, const BlockSettings& b, Chunk& chunk) noexcept;
     template <bool mono>
-    void shapeAndDrawNoise (int count, bool shaping, Chunk& chunk) noexcept;
+    void shape (int count, Chunk& chunk) noexcept;
 
     void refreshSampleRate (double sampleRate, BlockReport& report) noexcept;
     void refreshFilters() noexcept;

@@ -32,7 +32,9 @@ void GatePipeline::runAudio (float* __restrict left, float* __restrict right, in
         std::memcpy (chunk.inRight, r, sizeof (float) * (size_t) count);
     }
 
-    shapeAndDrawNoise<mono> (count, b.shaping, chunk);
+    if (b.shaping)
+        shape<mono> (count, chunk);
+    noise.fill (chunk.noiseLeft, mono ? nullptr : chunk.noiseRight, count);
 
     if (b.gating && b.running)
     {
@@ -75,34 +77,18 @@ void GatePipeline::runAudio (float* __restrict left, float* __restrict right, in
             right[i] += chunk.noiseRight[i];
 }
 
-// The filters and drive in place in the chunk, with the output noise drawn in the shadow of
-// the filters' long feedback chain. Their state is worked on in local copies, which the
-// compiler can keep in registers.
+// The filters and drive in place in the chunk. Their state is worked on in local copies,
+// which the compiler can keep in registers.
 template <bool mono>
-void GatePipeline::shapeAndDrawNoise (int count, bool shaping, Chunk& chunk) noexcept
+void GatePipeline::shape (int count, Chunk& chunk) noexcept
 {
     float* const __restrict l = chunk.left;
     float* const __restrict r = chunk.right;
-    NoiseSource outputNoise = noise;
-
-    if (! shaping)
-    {
-        for (int i = 0; i < count; ++i)
-        {
-            if (mono)
-                chunk.noiseLeft[i] = outputNoise.nextNoise();
-            else
-                outputNoise.nextNoisePair (chunk.noiseLeft[i], chunk.noiseRight[i]);
-        }
-        noise = outputNoise;
-        return;
-    }
-
     CrxFoldbackDistortion fold = drive;
 
     if (! mono && lowpassL.isActive() && lowpassR.isActive())
     {
-        // Two active filters run side by side, their state in registers.
+        // Two active filters run side by side.
         LadderLowpassPair filters (lowpassL, lowpassR, filterPairCoefficients);
         for (int i = 0; i < count; ++i)
         {
@@ -110,31 +96,23 @@ void GatePipeline::shapeAndDrawNoise (int count, bool shaping, Chunk& chunk) noe
             filters.process (L, R);
             l[i] = fold.process (L);
             r[i] = fold.process (R);
-            outputNoise.nextNoisePair (chunk.noiseLeft[i], chunk.noiseRight[i]);
         }
         filters.store();
-        noise = outputNoise;
         return;
     }
+
+    if (! lowpassL.isActive() && (mono || ! lowpassR.isActive()) && ! fold.isActive())
+        return; // nothing to do: both pass their input unchanged
 
     LadderLowpass filterL = lowpassL, filterR = lowpassR;
     for (int i = 0; i < count; ++i)
     {
         l[i] = fold.process (filterL.process (l[i]));
-        if (mono)
-        {
-            chunk.noiseLeft[i] = outputNoise.nextNoise();
-        }
-        else
-        {
+        if (! mono)
             r[i] = fold.process (filterR.process (r[i]));
-            outputNoise.nextNoisePair (chunk.noiseLeft[i], chunk.noiseRight[i]);
-        }
     }
-
     lowpassL = filterL;
     lowpassR = filterR;
-    noise = outputNoise;
 }
 
 template void GatePipeline::runAudio<true, true> (float*, float*, int, const BlockSettings&, Chunk&) noexcept;

@@ -39,7 +39,9 @@ void TransportFollower::detect (bool hostIsPlaying, double ppq) noexcept
 TransportFollower::Update TransportFollower::update (bool hostIsPlaying, double ppqPosition) noexcept
 {
     detect (hostIsPlaying, ppqPosition);
-    controls.hostPlaying.store (! stopped);
+    // Written only when it changes: a sequentially consistent store is a locked operation.
+    if (controls.hostPlaying.load (std::memory_order_relaxed) == stopped)
+        controls.hostPlaying.store (! stopped);
 
     Update u;
     const bool playing = ! stopped;
