@@ -218,16 +218,21 @@ GatePipeline::BlockSettings GatePipeline::readBlockSettings (bool mono, bool tri
 void GatePipeline::runClock (const Pattern& pattern, const BlockSettings& b, int count, Chunk& chunk) noexcept
 {
     const int S = clock.getSamplesPerStepInt();
+
+    // A local copy of the envelope, whose level the compiler can keep in a register: the
+    // stores into the chunk cannot alias it.
+    GateEnvelope env = envelope;
     for (int i = 0; i < count; ++i)
     {
         const auto step = clock.advance (pattern, b.timeOffset, b.swing);
         chunk.beatMark[i] = step.beatMark;
         if (step.noteDue && (step.stepType == StepCode::shortStep || step.stepType == StepCode::longStep
                              || step.stepType == StepCode::stepLink))
-            envelope.noteDue (step.stepType, step.stepVolume, step.previousTriggeredType, S, b.shape);
-        chunk.gateLevel[i] = envelope.advance (step.stepType, step.stepVolume, clock.getLastTriggeredType(), S, b.shape);
+            env.noteDue (step.stepType, step.stepVolume, step.previousTriggeredType, S, b.shape);
+        chunk.gateLevel[i] = env.advance (step.stepType, step.stepVolume, clock.getLastTriggeredType(), S, b.shape);
         clock.tick();
     }
+    envelope = env;
 }
 
 } // namespace korvane
