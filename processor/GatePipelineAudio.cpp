@@ -23,9 +23,10 @@ void GatePipeline::runAudio (float* __restrict left, float* __restrict right, in
     float* const __restrict r = chunk.right;
 
     for (int i = 0; i < count; ++i)
+    {
         l[i] = finiteOrSilence (left[i] * b.inputGain);
-    for (int i = 0; i < count; ++i)
         r[i] = mono ? 0.0f : finiteOrSilence (right[i] * b.inputGain);
+    }
     if (feeding)
     {
         std::memcpy (chunk.inLeft, l, sizeof (float) * (size_t) count);
@@ -40,41 +41,44 @@ void GatePipeline::runAudio (float* __restrict left, float* __restrict right, in
     {
         const float* const __restrict level = chunk.gateLevel;
         for (int i = 0; i < count; ++i)
+        {
             l[i] = GateEnvelope::gateGain (l[i], level[i], b.makeUpGain, b.mix);
-        if (! mono)
-            for (int i = 0; i < count; ++i)
+            if (! mono)
                 r[i] = GateEnvelope::gateGain (r[i], level[i], b.makeUpGain, b.mix);
+        }
     }
 
     // The echo after the gate: with mute all it is fed the signal after the input gain.
-    for (int i = 0; i < count; ++i)
-        echo.echoStep (l[i], r[i], b.echo);
+    if (StereoEcho::isSilent (b.echo))
+        echo.writeSilence (count, ! mono);
+    else
+        for (int i = 0; i < count; ++i)
+            echo.echoStep (l[i], r[i], b.echo);
 
+    // Output gain, then the host's buffer: left as it came while bypassed, silent with mute
+    // all, and the faint output noise in every case.
+    const bool write = ! b.bypass;
     for (int i = 0; i < count; ++i)
     {
-        l[i] *= b.outputGain;
-        r[i] *= b.outputGain;
+        const float L = l[i] * b.outputGain;
+        const float R = r[i] * b.outputGain;
+        l[i] = L;
+        r[i] = R;
+        if (write)
+        {
+            left[i] = b.muteAll ? 0.0f : L;
+            if (! mono)
+                right[i] = b.muteAll ? 0.0f : R;
+        }
+        left[i] += chunk.noiseLeft[i];
+        if (! mono)
+            right[i] += chunk.noiseRight[i];
     }
     if (feeding)
     {
         std::memcpy (chunk.outLeft, l, sizeof (float) * (size_t) count);
         std::memcpy (chunk.outRight, r, sizeof (float) * (size_t) count);
     }
-
-    if (! b.bypass)
-    {
-        for (int i = 0; i < count; ++i)
-            left[i] = b.muteAll ? 0.0f : l[i];
-        if (! mono)
-            for (int i = 0; i < count; ++i)
-                right[i] = b.muteAll ? 0.0f : r[i];
-    }
-
-    for (int i = 0; i < count; ++i)
-        left[i] += chunk.noiseLeft[i];
-    if (! mono)
-        for (int i = 0; i < count; ++i)
-            right[i] += chunk.noiseRight[i];
 }
 
 // The filters and drive in place in the chunk. Their state is worked on in local copies,

@@ -57,6 +57,11 @@ public:
 
     void echoStep (float& left, float& right, const Settings& settings) noexcept;
 
+    // What count calls of echoStep do while the echo is off or bypassed: zeros written into
+    // the buffer (the first channel only for a mono signal), the signal left as it is.
+    void writeSilence (int count, bool stereo) noexcept;
+    static bool isSilent (const Settings& s) noexcept { return ! s.echoOn || s.bypass; }
+
     int getWriteIndex() const noexcept { return writeIndex; }
     float bufferSample (int channel, int index) const noexcept { return (channel == 0 ? bufferL : bufferR)[(size_t) index]; }
 

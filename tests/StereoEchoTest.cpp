@@ -228,3 +228,40 @@ TEST_F (EchoFixture, RepeatsDecayToExactSilenceWithoutDenormals)
 #endif
     EXPECT_EQ (lastL, 0.0f);
 }
+
+TEST_F (EchoFixture, WritingSilenceForABlockIsTheSameAsStepsWithTheEchoOff)
+{
+    // Fill both buffers with a signal, then silence a stretch across the buffer's end, stereo
+    // and mono, as steps and as one block; the two echoes must hold the same and write on at
+    // the same place.
+    for (bool stereo : { true, false })
+    {
+        auto stepped = std::make_unique<StereoEcho>(), block = std::make_unique<StereoEcho>();
+        StereoEcho::Settings on;
+        on.echoOn = true;
+        on.stereo = true;
+        on.delaySamples = 10;
+        for (int i = 0; i < N - 500; ++i)
+        {
+            float a = 0.25f, b = -0.25f, c = 0.25f, d = -0.25f;
+            stepped->echoStep (a, b, on);
+            block->echoStep (c, d, on);
+        }
+
+        StereoEcho::Settings off = on;
+        off.echoOn = false;
+        off.stereo = stereo;
+        for (int i = 0; i < 1200; ++i)
+        {
+            float l = 1.0f, r = 1.0f;
+            stepped->echoStep (l, r, off);
+        }
+        block->writeSilence (1200, stereo);
+
+        ASSERT_EQ (block->getWriteIndex(), stepped->getWriteIndex());
+        for (int index : { N - 600, N - 500, N - 1, 0, 699, 700, 701 })
+            for (int channel : { 0, 1 })
+                EXPECT_EQ (block->bufferSample (channel, index), stepped->bufferSample (channel, index))
+                    << (stereo ? "stereo" : "mono") << ", channel " << channel << ", index " << index;
+    }
+}
