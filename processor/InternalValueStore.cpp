@@ -90,6 +90,14 @@ juce::var InternalValueStore::getValue (const juce::String& key) const noexcept
     return getValueAt (indexOf (key));
 }
 
+bool InternalValueStore::holdsNumber (int index, double value) const noexcept
+{
+    if (index < 0 || index >= numEntries)
+        return false;
+    const auto& entry = entries[(size_t) index];
+    return (Kind) entry.kind.load() == Kind::number && entry.value.load() == value;
+}
+
 juce::var InternalValueStore::getValueAt (int index) const noexcept
 {
     if (index < 0 || index >= numEntries)

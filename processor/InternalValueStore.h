@@ -37,6 +37,9 @@ public:
     void setValue (const juce::String& key, const juce::var& value) noexcept;
     void setValueAt (int index, const juce::var& value) noexcept;
 
+    // True when the entry holds exactly this number (not an integer or boolean).
+    bool holdsNumber (int index, double value) const noexcept;
+
     juce::var getValue (const juce::String& key) const noexcept;
     juce::var getValueAt (int index) const noexcept;
 

@@ -102,8 +102,7 @@ void KorvaneAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
 
     const bool mono = getTotalNumInputChannels() == 1;
     // Published when it differs, so the editor's change list is not flooded once per block.
-    const auto monoState = internalValues->getValueAt (InternalValueStore::inputSignalIsMono);
-    if (! monoState.isDouble() || (double) monoState != (mono ? 1.0 : 0.0))
+    if (! internalValues->holdsNumber (InternalValueStore::inputSignalIsMono, mono ? 1.0 : 0.0))
         internalValues->setValueAt (InternalValueStore::inputSignalIsMono, juce::var (mono ? 1.0 : 0.0));
 
     const int numSamples = buffer.getNumSamples();

@@ -61,14 +61,22 @@ void StepClock::updateClock (double bpm, double ppqPosition, double sampleRate, 
 
     stepsPerBeat = triplet ? 3 : 4;
 
-    // A tempo or rate that gives no finite, positive beat length keeps the last usable one.
-    const double beat = sampleRate * 60.0 / tempoInUse;
-    if (std::isfinite (beat) && beat >= 1.0)
-        samplesPerBeat = std::min (beat, maxSampleCount);
+    // The step lengths follow from tempo, rate and layout; the same three give the same ones.
+    if (tempoInUse != gridTempo || sampleRate != gridRate || stepsPerBeat != gridStepsPerBeat)
+    {
+        gridTempo = tempoInUse;
+        gridRate = sampleRate;
+        gridStepsPerBeat = stepsPerBeat;
 
-    samplesPerStep = samplesPerBeat / stepsPerBeat;
-    samplesPerStepInt = (int) std::lround (samplesPerStep);
-    stepTolerance = sampleTolerance / samplesPerStep;
+        // A tempo or rate that gives no finite, positive beat length keeps the last usable one.
+        const double beat = sampleRate * 60.0 / tempoInUse;
+        if (std::isfinite (beat) && beat >= 1.0)
+            samplesPerBeat = std::min (beat, maxSampleCount);
+
+        samplesPerStep = samplesPerBeat / stepsPerBeat;
+        samplesPerStepInt = (int) std::lround (samplesPerStep);
+        stepTolerance = sampleTolerance / samplesPerStep;
+    }
 
     // A new grid is located afresh; an unchanged one counts on across the block boundary.
     if (reanchored || anchorPpq != previousAnchor || samplesPerStep != previousStep)

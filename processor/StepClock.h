@@ -74,6 +74,9 @@ private:
     double anchorPpq = 0.0;
     std::int64_t samplesSinceAnchor = 0;
 
+    double gridTempo = -1.0, gridRate = -1.0;   // what the step lengths below were derived from
+    int gridStepsPerBeat = 0;
+
     int stepsPerBeat = 4;
     double samplesPerBeat = 24000.0;
     double samplesPerStep = 6000.0;
