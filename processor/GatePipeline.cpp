@@ -91,17 +91,17 @@ GateEnvelope::Shape GatePipeline::readShape() const noexcept
     return s;
 }
 
-GatePipeline::BlockReport GatePipeline::process (float* left, float* right, int numSamples, double sampleRate,
-                                                 const std::optional<HostTransport>& transport) noexcept
+void GatePipeline::process (float* left, float* right, int numSamples, double sampleRate,
+                            const std::optional<HostTransport>& transport, BlockReport& report) noexcept
 {
-    BlockReport report;
+    report = {};
     if (! (std::isfinite (sampleRate) && sampleRate > 0.0))
         sampleRate = 0.0; // unknown: the filters keep their coefficients until a real rate arrives
     refreshSampleRate (sampleRate, report);
     refreshFilters();
 
     if (! transport.has_value() || left == nullptr)
-        return report;
+        return;
 
     report.processed = true;
     const bool mono = right == nullptr;
@@ -132,7 +132,7 @@ GatePipeline::BlockReport GatePipeline::process (float* left, float* right, int 
     }
 
     if (numSamples < 1)
-        return report;
+        return;
 
     BlockSettings b = readBlockSettings (mono, triplet);
     b.running = running;
@@ -180,8 +180,6 @@ GatePipeline::BlockReport GatePipeline::process (float* left, float* right, int 
             }
         }
     }
-
-    return report;
 }
 
 GatePipeline::BlockSettings GatePipeline::readBlockSettings (bool mono, bool triplet) const noexcept

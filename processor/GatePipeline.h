@@ -45,8 +45,10 @@ public:
 
     // right is null for a mono instance. transport is empty when the host gave no usable
     // position; the block then stays untouched and no clock state changes.
-    BlockReport process (float* left, float* right, int numSamples, double sampleRate,
-                         const std::optional<HostTransport>& transport) noexcept;
+    // The report is filled in place: returned by value, its flags would be gathered into a
+    // register through memory on every block, which stalls the processor.
+    void process (float* left, float* right, int numSamples, double sampleRate,
+                  const std::optional<HostTransport>& transport, BlockReport& report) noexcept;
 
     const StepClock& getClock() const noexcept { return clock; }
     const GateEnvelope& getEnvelope() const noexcept { return envelope; }

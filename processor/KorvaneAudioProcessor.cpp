@@ -124,7 +124,8 @@ void KorvaneAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
     if (left == nullptr)
         transport.reset();
 
-    const auto report = pipeline.process (left, right, numSamples, sampleRate, transport);
+    GatePipeline::BlockReport report;
+    pipeline.process (left, right, numSamples, sampleRate, transport, report);
 
     if (report.sampleRateChanged)
         parameterList->flagSampleRateChanged();
