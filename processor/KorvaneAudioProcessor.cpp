@@ -79,9 +79,10 @@ void KorvaneAudioProcessor::prepareToPlay (double, int)
 namespace
 {
     // The framework's position record as plain data, fields the host left out marked absent.
-    HostPositionReport reportFrom (const juce::AudioPlayHead::PositionInfo& info) noexcept
+    // Filled in place: copied as a whole after its fields were written one by one, the record
+    // would stall the processor on every block.
+    void fillReport (const juce::AudioPlayHead::PositionInfo& info, HostPositionReport& r) noexcept
     {
-        HostPositionReport r;
         r.isPlaying = info.getIsPlaying();
         if (const auto bpm = info.getBpm()) r.bpm = *bpm;
         if (const auto ppq = info.getPpqPosition()) r.ppqPosition = *ppq;
@@ -92,7 +93,6 @@ namespace
             r.timeSigNumerator = sig->numerator;
             r.timeSigDenominator = sig->denominator;
         }
-        return r;
     }
 }
 
@@ -108,15 +108,17 @@ void KorvaneAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
     const int numSamples = buffer.getNumSamples();
     const double sampleRate = getSampleRate();
 
-    std::optional<HostTransport> transport;
-    if (auto* hostPlayHead = getPlayHead())
+    std::optional<HostTransport> transport = [&]() -> std::optional<HostTransport>
     {
+        auto* hostPlayHead = getPlayHead();
+        if (hostPlayHead == nullptr)
+            return std::nullopt;
         const auto position = hostPlayHead->getPosition();
         HostPositionReport report;
         if (position.hasValue())
-            report = reportFrom (*position);
-        transport = hostTransport.resolve (position.hasValue() ? &report : nullptr, sampleRate, numSamples);
-    }
+            fillReport (*position, report);
+        return hostTransport.resolve (position.hasValue() ? &report : nullptr, sampleRate, numSamples);
+    }();
 
     const int channels = buffer.getNumChannels();
     float* left = channels > 0 ? buffer.getWritePointer (0) : nullptr;
