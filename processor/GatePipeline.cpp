@@ -12,18 +12,39 @@ namespace
     constexpr int chunkSize = GatePipeline::chunkSize;
 
     // Holds the display receivers for one block; the editor cannot delete them meanwhile. The
-    // audio thread counts itself in before it reads the receivers.
+    // audio thread counts itself in before it reads the receivers it will use. With none
+    // attached (no editor open) it takes none and skips the count's two locked operations: a
+    // receiver attached meanwhile is fed from the next block.
     struct BlockUse
     {
-        explicit BlockUse (DisplayFeeds& f) noexcept : feeds (enter (f)) {}
-        ~BlockUse() { feeds.audioThread.leave(); }
+        explicit BlockUse (DisplayFeeds& f) noexcept
+            : feeds (f), entered (anyAttached (f) && enter (f)),
+              inputMeter (entered ? f.inputMeter.peek() : nullptr),
+              outputMeter (entered ? f.outputMeter.peek() : nullptr),
+              display (entered ? f.waveDisplay.peek() : nullptr) {}
 
-        static DisplayFeeds& enter (DisplayFeeds& f) noexcept { f.audioThread.enter(); return f; }
+        ~BlockUse()
+        {
+            if (entered)
+                feeds.audioThread.leave();
+        }
+
+        static bool anyAttached (DisplayFeeds& f) noexcept
+        {
+            return f.inputMeter.peek() != nullptr || f.outputMeter.peek() != nullptr || f.waveDisplay.peek() != nullptr;
+        }
+
+        static bool enter (DisplayFeeds& f) noexcept
+        {
+            f.audioThread.enter();
+            return true;
+        }
 
         DisplayFeeds& feeds;
-        MeterReceiver* const inputMeter = feeds.inputMeter.peek();
-        MeterReceiver* const outputMeter = feeds.outputMeter.peek();
-        WaveDisplayReceiver* const display = feeds.waveDisplay.peek();
+        const bool entered;
+        MeterReceiver* const inputMeter;
+        MeterReceiver* const outputMeter;
+        WaveDisplayReceiver* const display;
     };
 }
 
