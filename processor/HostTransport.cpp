@@ -5,22 +5,31 @@
 namespace korvane
 {
 
-std::optional<double> HostTransportResolver::derivePpq (const HostPositionReport& report, double bpm, double sampleRate) noexcept
+bool HostTransportResolver::derivePpq (const HostPositionReport& report, double bpm, double sampleRate, double& ppq) noexcept
 {
     if (report.ppqPosition.has_value() && std::isfinite (*report.ppqPosition))
-        return report.ppqPosition;
+    {
+        ppq = *report.ppqPosition;
+        return true;
+    }
 
     if (report.timeInSamples.has_value() && sampleRate > 0.0)
     {
-        const double ppq = (double) *report.timeInSamples / sampleRate * bpm / 60.0;
-        if (std::isfinite (ppq))
-            return ppq;
+        const double fromTime = (double) *report.timeInSamples / sampleRate * bpm / 60.0;
+        if (std::isfinite (fromTime))
+        {
+            ppq = fromTime;
+            return true;
+        }
     }
 
     if (report.barCount.has_value() && report.timeSigNumerator > 0 && report.timeSigDenominator > 0)
-        return (double) *report.barCount * report.timeSigNumerator * 4.0 / report.timeSigDenominator;
+    {
+        ppq = (double) *report.barCount * report.timeSigNumerator * 4.0 / report.timeSigDenominator;
+        return true;
+    }
 
-    return std::nullopt;
+    return false;
 }
 
 std::optional<HostTransport> HostTransportResolver::resolve (const HostPositionReport* report, double sampleRate, int blockLength) noexcept
@@ -30,9 +39,10 @@ std::optional<HostTransport> HostTransportResolver::resolve (const HostPositionR
         const double bpm = *report->bpm;
         if (std::isfinite (bpm) && bpm > 0.0)
         {
-            if (const auto ppq = derivePpq (*report, bpm, sampleRate))
+            double ppq = 0.0;
+            if (derivePpq (*report, bpm, sampleRate, ppq))
             {
-                last = { report->isPlaying, bpm, *ppq };
+                last = { report->isPlaying, bpm, ppq };
                 known = true;
                 lastBlockLength = blockLength;
                 return last;

@@ -43,7 +43,10 @@ public:
     bool hasKnownTransport() const noexcept { return known; }
 
 private:
-    static std::optional<double> derivePpq (const HostPositionReport& report, double bpm, double sampleRate) noexcept;
+    // False when the report gives no way to a position. The position comes back through ppq
+    // rather than an optional: gathered into registers through memory, an optional return
+    // stalls the processor on every block.
+    static bool derivePpq (const HostPositionReport& report, double bpm, double sampleRate, double& ppq) noexcept;
 
     bool known = false;
     HostTransport last;
