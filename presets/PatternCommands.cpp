@@ -9,17 +9,9 @@ namespace korvane
 
 PatternCommands::PatternCommands (PatternCommandTarget& t, Pattern::Values& c) : target (t), clipboard (c) {}
 
-float PatternCommands::quantiseLength (float value) noexcept
-{
-    if (value >= 0.0f && value < 0.25f) return StepCode::noStep;
-    if (value >= 0.25f && value < 0.5f) return StepCode::shortStep;
-    if (value >= 0.5f && value < 0.75f) return StepCode::longStep;
-    return StepCode::stepLink;
-}
-
 float PatternCommands::patternLengthValue (int beats) noexcept
 {
-    return beats == 2 ? 0.5f : (beats == 4 ? 1.0f : 0.0f);
+    return beats == 1 ? 0.0f : (beats == 2 ? 0.5f : 1.0f);
 }
 
 juce::String PatternCommands::selectedName (const char* prefix) const
@@ -126,7 +118,7 @@ void PatternCommands::copyPattern (bool lengths, bool volumes, bool wholePattern
     const int n = slotsOf (selected.lengthBeats);
     for (size_t i = 0; i < (size_t) n; ++i)
     {
-        if (lengths) clipboard.lengthType[i] = quantiseLength (selected.lengthType[i]);
+        if (lengths) clipboard.lengthType[i] = quantiseStepType (selected.lengthType[i]);
         if (volumes) clipboard.volume[i] = selected.volume[i];
     }
     if (wholePattern)
@@ -169,7 +161,7 @@ void PatternCommands::copyBeat (int beat, bool lengthsRow)
     for (size_t j = 0; j < 4; ++j)
     {
         const size_t slot = (size_t) beat * 4 + j;
-        if (lengthsRow) clipboard.lengthType[j] = quantiseLength (selected.lengthType[slot]);
+        if (lengthsRow) clipboard.lengthType[j] = quantiseStepType (selected.lengthType[slot]);
         else            clipboard.volume[j] = selected.volume[slot];
     }
 }
@@ -195,8 +187,7 @@ void PatternCommands::setTripletMode (bool on)
 
 void PatternCommands::setPatternLength (int beats)
 {
-    const float value = beats == 1 ? 0.0f : (beats == 2 ? 0.5f : 1.0f);
-    if (target.setPatternParameter (selectedName ("PatternLength-"), value))
+    if (target.setPatternParameter (selectedName ("PatternLength-"), patternLengthValue (beats)))
         target.beginNewTransaction();
 }
 

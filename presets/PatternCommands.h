@@ -44,9 +44,7 @@ public:
     // 16 % StepLink; a first draw equal to `previous` is drawn once more.
     float randomStepLength (float previous);
 
-    // The step-type code a length value falls into.
-    static float quantiseLength (float value) noexcept;
-    // PatternLength value for a length in beats: 0 for 1, 0.5 for 2, 1 for 4.
+    // PatternLength value for a length in beats: 0 for 1, 0.5 for 2, 1 for 4 (and anything else).
     static float patternLengthValue (int beats) noexcept;
 
     juce::Random& getRandom() noexcept { return random; }

@@ -57,8 +57,7 @@ void PresetManager::capturePresetValues()
 void PresetManager::recordParameterValue (int index)
 {
     const float value = parameters.getParameter (index);
-    if (readPresetValue (currentPreset, parameters, index) != value)
-        writePresetValue (currentPreset, parameters, index, value, undo);
+    updatePresetValue (currentPreset, parameters, index, value, undo);
 }
 
 void PresetManager::changeProgramName (const juce::String& name)
@@ -114,8 +113,7 @@ void PresetManager::applyPresetRecord (const juce::ValueTree& record)
             continue;
 
         host.setParameterNotifyingHost (i, *value);
-        if (readPresetValue (currentPreset, parameters, i) != *value)
-            writePresetValue (currentPreset, parameters, i, *value, undo);
+        updatePresetValue (currentPreset, parameters, i, *value, undo);
     }
 }
 
@@ -144,10 +142,15 @@ void PresetManager::loadFactoryPreset (int index)
 void PresetManager::loadUserPresetAt (int index)
 {
     refreshUserPresets();
+    loadListedUserPreset (index);
+}
+
+void PresetManager::loadListedUserPreset (int index)
+{
     const auto name = juce::isPositiveAndBelow (index, userPresetNames.size()) ? userPresetNames[index] : juce::String();
 
     beginNewTransaction();
-    loadUserPreset (name);
+    readUserPreset (name, false);
     changeProgramName (name);
     currentPreset.setProperty (PresetRecord::presetID, index, undo);
     currentPreset.setProperty (PresetRecord::presetType, "User", undo);
@@ -179,6 +182,11 @@ void PresetManager::mergeIntoCurrentPreset (const juce::ValueTree& source)
 
 void PresetManager::loadUserPreset (const juce::String& name)
 {
+    readUserPreset (name, true);
+}
+
+void PresetManager::readUserPreset (const juce::String& name, bool refreshList)
+{
     const auto file = userPresetFile (name);
     if (file == juce::File() || ! file.existsAsFile())
         return;
@@ -190,7 +198,8 @@ void PresetManager::loadUserPreset (const juce::String& name)
     mergeIntoCurrentPreset (record);
     applyPresetRecord (currentPreset);
 
-    refreshUserPresets();
+    if (refreshList)
+        refreshUserPresets();
     currentPresetIndex = userPresetNames.indexOf (name);
     presetModified.store (false);
     currentPresetIsFactory = false;
@@ -208,7 +217,7 @@ void PresetManager::nextPreset()
         if (currentPresetIsFactory)
             loadFactoryPreset (k);
         else
-            loadUserPresetAt (k);
+            loadListedUserPreset (k);
     }
     else if (! currentPresetIsFactory || userPresetNames.isEmpty())
     {
@@ -218,7 +227,7 @@ void PresetManager::nextPreset()
     else
     {
         currentPresetIsFactory = false;
-        loadUserPresetAt (0);
+        loadListedUserPreset (0);
     }
 }
 
@@ -235,7 +244,7 @@ void PresetManager::previousPreset()
         else if (! userPresetNames.isEmpty())
         {
             currentPresetIsFactory = false;
-            loadUserPresetAt (userPresetNames.size() - 1);
+            loadListedUserPreset (userPresetNames.size() - 1);
         }
         else
             loadFactoryPreset (lastFactory);
@@ -243,7 +252,7 @@ void PresetManager::previousPreset()
     }
 
     if (k >= 0 && k < userPresetNames.size())
-        loadUserPresetAt (k);
+        loadListedUserPreset (k);
     else if (k < 0)
     {
         currentPresetIsFactory = true;
@@ -263,12 +272,11 @@ void PresetManager::addFactoryPreset (const juce::String& name, const std::vecto
     record.setProperty (PresetRecord::presetName, name, nullptr);
     record.setProperty (PresetRecord::presetID, (int) factoryPresets.size(), nullptr);
 
-    for (int i = 0; i < PluginParameterList::numRegistered; ++i)
+    for (const auto& [overrideName, text] : overrides)
     {
-        const auto parameterName = parameters.getParameterName (i);
-        for (const auto& [overrideName, text] : overrides)
-            if (overrideName == parameterName)
-                writePresetValue (record, parameters, i, (float) text.getDoubleValue(), nullptr);
+        const int i = parameters.indexOf (overrideName);
+        if (i >= 0 && i < PluginParameterList::numRegistered)
+            writePresetValue (record, parameters, i, (float) text.getDoubleValue(), nullptr);
     }
 
     factoryPresets.push_back (record);

@@ -84,6 +84,12 @@ public:
     void beginNewTransaction();
 
 private:
+    // The user preset at index in the list as it stands (the caller has just read the folder).
+    void loadListedUserPreset (int index);
+    // Reads and applies a user preset file; with refreshList the folder is read again to find
+    // the preset's place in the list.
+    void readUserPreset (const juce::String& name, bool refreshList);
+
     juce::File userPresetFile (const juce::String& name) const;
     void mergeIntoCurrentPreset (const juce::ValueTree& source);
 

@@ -65,6 +65,18 @@ void capturePresetValues (juce::ValueTree& record, const PluginParameterList& pa
         writePresetValue (record, parameters, i, parameters.getParameter (i), undo);
 }
 
+namespace
+{
+    // A missing parameter child, added at the end without being recorded.
+    void appendParameterChild (juce::ValueTree& record, const juce::String& name, float value)
+    {
+        juce::ValueTree fresh (PresetRecord::parameterType);
+        fresh.setProperty (PresetRecord::parameterName, name, nullptr);
+        fresh.setProperty (PresetRecord::value, value, nullptr);
+        record.appendChild (fresh, nullptr);
+    }
+}
+
 void writePresetValue (juce::ValueTree& record, const PluginParameterList& parameters, int index, float value, juce::UndoManager* undo)
 {
     const auto* parameter = parameters.get (index);
@@ -73,15 +85,26 @@ void writePresetValue (juce::ValueTree& record, const PluginParameterList& param
 
     auto child = PresetRecord::findParameterChild (record, parameter->getName(), index);
     if (child.isValid())
-    {
         child.setProperty (PresetRecord::value, value, undo);
-        return;
-    }
+    else
+        appendParameterChild (record, parameter->getName(), value);
+}
 
-    juce::ValueTree fresh (PresetRecord::parameterType);
-    fresh.setProperty (PresetRecord::parameterName, parameter->getName(), nullptr);
-    fresh.setProperty (PresetRecord::value, value, nullptr);
-    record.appendChild (fresh, nullptr);
+void updatePresetValue (juce::ValueTree& record, const PluginParameterList& parameters, int index, float value, juce::UndoManager* undo)
+{
+    const auto* parameter = parameters.get (index);
+    if (! record.isValid() || parameter == nullptr)
+        return;
+
+    // A missing child reads as 0, as in readPresetValue.
+    auto child = PresetRecord::findParameterChild (record, parameter->getName(), index);
+    if (PresetRecord::readValue (child.getProperty (PresetRecord::value)).value_or (0.0f) == value)
+        return;
+
+    if (child.isValid())
+        child.setProperty (PresetRecord::value, value, undo);
+    else
+        appendParameterChild (record, parameter->getName(), value);
 }
 
 float readPresetValue (const juce::ValueTree& record, const PluginParameterList& parameters, int index)

@@ -47,6 +47,10 @@ void capturePresetValues (juce::ValueTree& record, const PluginParameterList& pa
 // child is added at the end without being recorded.
 void writePresetValue (juce::ValueTree& record, const PluginParameterList& parameters, int index, float value, juce::UndoManager* undo);
 
+// writePresetValue only where the record holds a different value (a missing child reads as 0),
+// so that an unchanged value leaves no undo step.
+void updatePresetValue (juce::ValueTree& record, const PluginParameterList& parameters, int index, float value, juce::UndoManager* undo);
+
 // The parameter's value in the record: 0 when the record lacks it, -1 when there is no record.
 float readPresetValue (const juce::ValueTree& record, const PluginParameterList& parameters, int index);
 
