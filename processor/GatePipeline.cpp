@@ -178,27 +178,45 @@ void GatePipeline::process (float* left, float* right, int numSamples, double sa
                     : runAudio<false, false> (left + start, right + start, count, b, chunk);
 
         if (feeding)
+            feedDisplays (receivers.inputMeter, receivers.outputMeter, receivers.display, chunk, count, b.muteAll);
+    }
+}
+
+void GatePipeline::feedDisplays (MeterReceiver* inputMeter, MeterReceiver* outputMeter, WaveDisplayReceiver* display,
+                                 const Chunk& chunk, int count, bool muteAll) noexcept
+{
+    if (auto* meter = inputMeter)
+        for (int i = 0; i < count; ++i)
         {
-            for (int i = 0; i < count; ++i)
-            {
-                if (receivers.inputMeter != nullptr)
-                {
-                    receivers.inputMeter->pushLeft (std::abs (chunk.inLeft[i]));
-                    receivers.inputMeter->pushRight (std::abs (chunk.inRight[i]));
-                }
-                if (receivers.display != nullptr)
-                {
-                    if (chunk.beatMark[i])
-                        receivers.display->restartCycle();
-                    if (! b.muteAll)
-                        receivers.display->pushPeak (std::max (std::abs (chunk.outLeft[i]), std::abs (chunk.outRight[i])));
-                }
-                if (receivers.outputMeter != nullptr)
-                {
-                    receivers.outputMeter->pushLeft (std::abs (chunk.outLeft[i]));
-                    receivers.outputMeter->pushRight (std::abs (chunk.outRight[i]));
-                }
-            }
+            meter->pushLeft (std::abs (chunk.inLeft[i]));
+            meter->pushRight (std::abs (chunk.inRight[i]));
+        }
+
+    if (auto* meter = outputMeter)
+        for (int i = 0; i < count; ++i)
+        {
+            meter->pushLeft (std::abs (chunk.outLeft[i]));
+            meter->pushRight (std::abs (chunk.outRight[i]));
+        }
+
+    // The waveform gets its peaks in runs, each beat mark restarting the cycle before the
+    // peak of its sample; with mute all it gets no peaks.
+    if (display != nullptr)
+    {
+        float peaks[chunkSize];
+        for (int i = 0; i < count; ++i)
+            peaks[i] = std::max (std::abs (chunk.outLeft[i]), std::abs (chunk.outRight[i]));
+
+        int runStart = 0;
+        for (int i = 0; i <= count; ++i)
+        {
+            if (i < count && ! chunk.beatMark[i])
+                continue;
+            if (! muteAll && i > runStart)
+                display->pushPeaks (peaks + runStart, i - runStart);
+            if (i < count)
+                display->restartCycle();
+            runStart = i;
         }
     }
 }

@@ -83,6 +83,9 @@ private:
     };
 
     BlockSettings readBlockSettings (bool mono, bool triplet) const noexcept;
+    // The meters and the waveform display, from what the chunk kept for them.
+    static void feedDisplays (MeterReceiver* inputMeter, MeterReceiver* outputMeter, WaveDisplayReceiver* display,
+                              const Chunk& chunk, int count, bool muteAll) noexcept;
     void runClock (const Pattern& pattern, const BlockSettings& b, int count, Chunk& chunk) noexcept;
     template <bool mono, bool feeding>
     void runAudio (float* left, float* right, int count, const BlockSettings& b, Chunk& chunk) noexcept;

@@ -26,6 +26,13 @@ public:
     virtual void setSamplesPerBeat (float samplesPerBeat) noexcept = 0;
     virtual void restartCycle() noexcept = 0;
     virtual void pushPeak (float peak) noexcept = 0;
+
+    // A run of consecutive peaks; a receiver can take them in one go.
+    virtual void pushPeaks (const float* peaks, int count) noexcept
+    {
+        for (int i = 0; i < count; ++i)
+            pushPeak (peaks[i]);
+    }
 };
 
 // Hands an editor-owned receiver to the audio thread. The audio thread brackets each block

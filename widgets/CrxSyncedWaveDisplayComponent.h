@@ -27,6 +27,7 @@ public:
     void setSamplesPerBeat (float samples) noexcept override { store.setSamplesPerBeat (samples); }
     void restartCycle() noexcept override { store.restartCycle(); }
     void pushPeak (float value) noexcept override { store.pushPeak (value); }
+    void pushPeaks (const float* values, int count) noexcept override { store.pushPeaks (values, count); }
 
     // Message thread
     void updateSamplesPerPoint() { store.updateSamplesPerPoint(); }

@@ -16,48 +16,55 @@ SyncedWaveStore::~SyncedWaveStore()
 
 void SyncedWaveStore::lockForReplacement() noexcept
 {
-    // The audio thread holds the flag for a handful of instructions at a time.
+    // The audio thread holds the flag for one run of samples (at most a chunk) at a time.
     while (feeding.exchange (true, std::memory_order_acquire))
         std::this_thread::yield();
 }
 
-void SyncedWaveStore::pushPeak (float value) noexcept
+void SyncedWaveStore::pushPeaks (const float* values, int count) noexcept
 {
     if (feeding.exchange (true, std::memory_order_acquire))
-        return; // the array is being replaced: drop this value rather than wait
+        return; // the array is being replaced: drop these values rather than wait
 
-    const float perPoint = samplesPerPoint.load (std::memory_order_relaxed);
-    if (points != nullptr && pointCount > 0 && isActive.load (std::memory_order_relaxed) && perPoint != 0.0f)
-    {
-        accumulator += value;
-        if (hasWrapped.load (std::memory_order_relaxed))
-            samplesSinceWrap.fetch_add (1, std::memory_order_relaxed);
-
-        if (samplesUntilNextPoint > 0)
-        {
-            --samplesUntilNextPoint;
-        }
-        else
-        {
-            samplesUntilNextPoint = (int) perPoint;
-            int index = pointWriteIndex.load (std::memory_order_relaxed);
-            if (index < 0 || index >= pointCount)
-                index = 0;
-            if (! holdWriting.load (std::memory_order_relaxed))
-                points[(size_t) index].store (accumulator / perPoint, std::memory_order_relaxed);
-            if (++index >= pointCount)
-            {
-                index = 0;
-                hasWrapped.store (true, std::memory_order_relaxed);
-                wrapCountdown.store (2, std::memory_order_relaxed);
-            }
-            pointWriteIndex.store (index, std::memory_order_relaxed);
-            pointsWritten.fetch_add (1, std::memory_order_relaxed);
-            accumulator = 0.0f;
-        }
-    }
+    for (int i = 0; i < count; ++i)
+        addPeak (values[i]);
 
     feeding.store (false, std::memory_order_release);
+}
+
+void SyncedWaveStore::addPeak (float value) noexcept
+{
+    // Only the audio thread writes the two counters, so a plain increment is enough; the
+    // message thread only reads them.
+    const float perPoint = samplesPerPoint.load (std::memory_order_relaxed);
+    if (points == nullptr || pointCount <= 0 || ! isActive.load (std::memory_order_relaxed) || perPoint == 0.0f)
+        return;
+
+    accumulator += value;
+    if (hasWrapped.load (std::memory_order_relaxed))
+        samplesSinceWrap.store (samplesSinceWrap.load (std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+
+    if (samplesUntilNextPoint > 0)
+    {
+        --samplesUntilNextPoint;
+        return;
+    }
+
+    samplesUntilNextPoint = (int) perPoint;
+    int index = pointWriteIndex.load (std::memory_order_relaxed);
+    if (index < 0 || index >= pointCount)
+        index = 0;
+    if (! holdWriting.load (std::memory_order_relaxed))
+        points[(size_t) index].store (accumulator / perPoint, std::memory_order_relaxed);
+    if (++index >= pointCount)
+    {
+        index = 0;
+        hasWrapped.store (true, std::memory_order_relaxed);
+        wrapCountdown.store (2, std::memory_order_relaxed);
+    }
+    pointWriteIndex.store (index, std::memory_order_relaxed);
+    pointsWritten.store (pointsWritten.load (std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+    accumulator = 0.0f;
 }
 
 void SyncedWaveStore::restartCycle() noexcept

@@ -9,9 +9,9 @@ namespace korvane
 // The data behind the beat-synchronised waveform display: one averaged level per plot pixel,
 // written sample by sample by the audio thread and drawn by the message thread.
 //
-// The audio thread never waits. pushPeak holds a flag while it touches the points array; the
+// The audio thread never waits. pushPeaks holds a flag while it touches the points array; the
 // message thread replaces the array only while holding the same flag, and a push that finds
-// the flag taken drops its value (that happens only while the display is being resized). All
+// the flag taken drops its values (that happens only while the display is being resized). All
 // values both threads touch are atomics, so a frame may mix old and new values but never
 // reads freed memory.
 class SyncedWaveStore
@@ -21,7 +21,9 @@ public:
     ~SyncedWaveStore();
 
     //========================================================== audio thread
-    void pushPeak (float value) noexcept;
+    void pushPeak (float value) noexcept { pushPeaks (&value, 1); }
+    // A run of peaks, with the flag taken once for all of them.
+    void pushPeaks (const float* values, int count) noexcept;
     void restartCycle() noexcept;
     void setSamplesPerBeat (float samples) noexcept;
     void setRunning (bool running) noexcept { isRunning.store (running, std::memory_order_relaxed); }
@@ -68,7 +70,9 @@ private:
     std::atomic<bool> isRunning { false };
     std::atomic<unsigned> pointsWritten { 0 };
 
-    // Touched only inside pushPeak or while the message thread holds the flag.
+    void addPeak (float value) noexcept;
+
+    // Touched only inside pushPeaks or while the message thread holds the flag.
     int samplesUntilNextPoint = 0;
     float accumulator = 0.0f;
     std::atomic<bool> feeding { false };
