@@ -145,12 +145,18 @@ void MainEditorComponent::applyColourScheme (float brightness)
 
 void MainEditorComponent::refreshFromProcessor()
 {
-    auto& list = processor.getParameterList();
+    // Everything is read below, so the change flag a knob move has just raised is cleared
+    // rather than read again on the next tick; a change flagged meanwhile is.
+    processor.getParameterList().testAndClearValuesChanged();
+
     for (int s = 0; s < 16; ++s)
     {
+        // A step's volume is drawn with its type: it is repainted when the type changes.
+        const int typeBefore = stepButtons[(size_t) s]->getStepType();
         stepButtons[(size_t) s]->setStepTypeFromValue (processor.getStepLength (s));
         stepVolumes[(size_t) s]->setValue (processor.getStepVolume (s), juce::dontSendNotification);
-        stepVolumes[(size_t) s]->repaint();
+        if (stepButtons[(size_t) s]->getStepType() != typeBefore)
+            stepVolumes[(size_t) s]->repaint();
     }
 
     const int beats = processor.getSelectedPatternLengthBeats();
@@ -179,7 +185,6 @@ void MainEditorComponent::refreshFromProcessor()
     envelopeDisplay.setDecay (envelope[2]);
     envelopeDisplay.setSustain (envelope[3]);
     envelopeDisplay.setRelease (envelope[4]);
-    juce::ignoreUnused (list);
 }
 
 void MainEditorComponent::timerCallback()

@@ -16,11 +16,12 @@ public:
     CrxEnvAHDSRComponent() = default;
 
     // Normalised parameter values; attack, hold, decay and release are stored squared.
-    void setAttack (float x)  { attackAmount = x * x; repaint(); }
-    void setHold (float x)    { holdAmount = x * x; repaint(); }
-    void setDecay (float x)   { decayAmount = x * x; repaint(); }
-    void setSustain (float x) { sustainLevel = x; repaint(); }
-    void setRelease (float x) { releaseAmount = x * x; repaint(); }
+    // An unchanged value costs no repaint: the editor sets all five whenever any value changes.
+    void setAttack (float x)  { update (attackAmount, x * x); }
+    void setHold (float x)    { update (holdAmount, x * x); }
+    void setDecay (float x)   { update (decayAmount, x * x); }
+    void setSustain (float x) { update (sustainLevel, x); }
+    void setRelease (float x) { update (releaseAmount, x * x); }
     void setHighlightedSegment (int s) { highlightedSegment = s; repaint(); }
     void setMutedAll (bool m)          { isMutedAll = m; repaint(); }
     void setBypassed (bool b)          { isBypassed = b; repaint(); }
@@ -35,6 +36,14 @@ public:
     void resized() override;
 
 private:
+    void update (float& amount, float value)
+    {
+        if (amount == value)
+            return;
+        amount = value;
+        repaint();
+    }
+
     float attackAmount = 0.1f, holdAmount = 0.1f, decayAmount = 0.1f;
     float sustainLevel = 0.5f, releaseAmount = 0.2f;
     int highlightedSegment = noSegment;

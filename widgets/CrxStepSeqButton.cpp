@@ -13,7 +13,8 @@ CrxStepSeqButton::CrxStepSeqButton (const PluginParameter* parameter)
     typeLed.setGlowAlpha (0.8f);
     typeLed.setInterceptsMouseClicks (false, false);
     addChildComponent (typeLed);
-    setStepType (shortStep);
+    stepType = shortStep;
+    showStepType();
     startTimer (70);
 }
 
@@ -37,7 +38,17 @@ float CrxStepSeqButton::valueForStepType (int type) noexcept
 
 void CrxStepSeqButton::setStepType (int type)
 {
-    stepType = juce::jlimit (0, 3, type);
+    // The editor sets every step's type whenever any value changes: an unchanged one costs
+    // no repaint.
+    const int newType = juce::jlimit (0, 3, type);
+    if (newType == stepType)
+        return;
+    stepType = newType;
+    showStepType();
+}
+
+void CrxStepSeqButton::showStepType()
+{
     typeLed.setVisible (stepType != noStep && isEnabled());
     typeLed.setLedLevel (stepType == shortStep ? 0.3f : 1.0f);
     typeLed.setGlowAlpha (stepType == stepLink ? 1.0f : 0.8f);
@@ -112,7 +123,7 @@ void CrxStepSeqButton::clicked (const juce::ModifierKeys& mods)
 
 void CrxStepSeqButton::enablementChanged()
 {
-    setStepType (stepType);
+    showStepType();
 }
 
 void CrxStepSeqButton::resized()

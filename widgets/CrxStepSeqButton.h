@@ -51,6 +51,8 @@ protected:
     void enablementChanged() override;
 
 private:
+    // The type LED and the face for the current type and enablement.
+    void showStepType();
     void timerCallback() override;
 
     const PluginParameter* parameterEntry;
