@@ -237,6 +237,8 @@ void MainEditorComponent::setStatus (const juce::String& text)
 void MainEditorComponent::resizeStarted()
 {
     resizing = true;
+    // The hidden waveform is reallocated once, when the resize ends, not on every step.
+    waveDisplay.setReallocateOnResize (false);
     waveDisplay.stopFeeding();
     setStatus ({});
     updateVisibility();
@@ -246,6 +248,7 @@ void MainEditorComponent::resizeStarted()
 void MainEditorComponent::resizeEnded()
 {
     resizing = false;
+    waveDisplay.setReallocateOnResize (true);
     waveDisplay.updateAndAllocate();
     setStatus ("Resizer: NEW SIZE set to " + juce::String (getWidth()) + "x" + juce::String (getHeight()));
     updateVisibility();
@@ -312,9 +315,8 @@ void MainEditorComponent::paint (juce::Graphics& g)
 
         g.setColour (juce::Colours::black);
         g.setFont (lf.getDisplayFont().withHeight (0.039f * H));
-        const char* const captions[] = { "Attack", "Hold", "Decay", "Sustain", "Release" };
         for (int k = 0; k < numEnvelopeKnobs; ++k)
-            g.drawFittedText (captions[k], { juce::roundToInt (envelopeKnobX[k] * W), juce::roundToInt (0.74f * H),
+            g.drawFittedText (envelopeNames[k], { juce::roundToInt (envelopeKnobX[k] * W), juce::roundToInt (0.74f * H),
                                              juce::roundToInt (0.045f * W), juce::roundToInt (0.01f * H) },
                               juce::Justification::centred, 1);
         g.setFont (lf.getDisplayFont().withHeight (0.05f * H));

@@ -84,9 +84,7 @@ void SyncedWaveStore::setSamplesPerBeat (float samples) noexcept
     if (samples == samplesPerBeat.load (std::memory_order_relaxed))
         return;
     samplesPerBeat.store (samples, std::memory_order_relaxed);
-    const float n = numPoints.load (std::memory_order_relaxed);
-    if (n != 0.0f)
-        samplesPerPoint.store (samples / n, std::memory_order_relaxed);
+    updateSamplesPerPoint();
 }
 
 void SyncedWaveStore::updateSamplesPerPoint() noexcept
