@@ -61,6 +61,25 @@ void CrxSyncedWaveDisplayComponent::resized()
     const int left = (int) std::floor (plotX), right = (int) std::ceil (plotX + 0.9f * w) + 1;
     const int top = (int) std::ceil (plotY), bottom = (int) std::floor (plotY + plotHeight);
     plotArea.setBounds (left, top, juce::jmax (0, right - left), juce::jmax (0, bottom - top));
+
+    // The bars' fills run over the plot's height: made here, not in every frame.
+    auto barGradient = [this] (juce::Colour rim, juce::Colour body, juce::Colour middle, juce::Colour rimEdge)
+    {
+        juce::ColourGradient gradient;
+        gradient.point1 = { 0.0f, plotY };
+        gradient.point2 = { 0.0f, plotY + plotHeight };
+        gradient.isRadial = false;
+        gradient.addColour (0.0, rim);
+        gradient.addColour (0.35, body);
+        gradient.addColour (0.5, middle);
+        gradient.addColour (0.65, body);
+        gradient.addColour (1.0, rimEdge);
+        return gradient;
+    };
+    const auto grey = juce::Colours::lightgrey;
+    bypassedBarFill = barGradient (grey.withAlpha (0.2f), grey.withAlpha (0.9f), grey.withAlpha (0.7f), grey.withAlpha (0.2f));
+    const auto rim = palette::blue.overlaidWith (juce::Colours::lightgrey.withAlpha (0.5f));
+    barFill = barGradient (rim, palette::blue, palette::blue.darker (0.2f), rim);
     if (reallocateOnResize)
         updateAndAllocate();
 }
@@ -157,7 +176,8 @@ void CrxSyncedWaveDisplayComponent::paintPlot (juce::Graphics& g)
     const int first = juce::jlimit (0, count, (int) std::floor ((float) clip.getX() - plotX) - 1);
     const int last = juce::jlimit (0, count, (int) std::ceil ((float) clip.getRight() - plotX) + 1);
 
-    juce::RectangleList<float> bars;
+    // Kept between frames, so that painting does not allocate.
+    bars.clear();
     bars.ensureStorageAllocated (last - first);
     for (int j = first; j < last; ++j)
     {
@@ -168,29 +188,7 @@ void CrxSyncedWaveDisplayComponent::paintPlot (juce::Graphics& g)
 
     if (! bars.isEmpty())
     {
-        juce::ColourGradient gradient;
-        gradient.point1 = { 0.0f, plotY };
-        gradient.point2 = { 0.0f, plotY + plotHeight };
-        gradient.isRadial = false;
-        if (isBypassed)
-        {
-            const auto grey = juce::Colours::lightgrey;
-            gradient.addColour (0.0, grey.withAlpha (0.2f));
-            gradient.addColour (0.35, grey.withAlpha (0.9f));
-            gradient.addColour (0.5, grey.withAlpha (0.7f));
-            gradient.addColour (0.65, grey.withAlpha (0.9f));
-            gradient.addColour (1.0, grey.withAlpha (0.2f));
-        }
-        else
-        {
-            const auto rim = palette::blue.overlaidWith (juce::Colours::lightgrey.withAlpha (0.5f));
-            gradient.addColour (0.0, rim);
-            gradient.addColour (0.35, palette::blue);
-            gradient.addColour (0.5, palette::blue.darker (0.2f));
-            gradient.addColour (0.65, palette::blue);
-            gradient.addColour (1.0, rim);
-        }
-        g.setGradientFill (gradient);
+        g.setGradientFill (isBypassed ? bypassedBarFill : barFill);
         g.fillRectList (bars);
     }
 

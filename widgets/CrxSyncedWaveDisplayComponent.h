@@ -74,6 +74,8 @@ private:
     bool isBypassed = false, isMutedAll = false;
     bool reallocateOnResize = true;
     float plotX = 0.0f, plotY = 0.0f, plotHeight = 0.0f;
+    juce::ColourGradient barFill, bypassedBarFill;
+    juce::RectangleList<float> bars;
 
     // What the last refresh saw, to find what changed.
     int lastCursor = -1;

@@ -143,10 +143,14 @@ void CrxVerticalStereoVuMeter::paint (juce::Graphics& g)
         }
     }
 
-    g.setGradientFill (juce::ColourGradient (meterColour, 0.95f * w, 0.0f, clipColour, w, 0.0f, false));
+    // The clip mark's gradient only when a channel is clipping: a gradient allocates.
     for (int i = 0; i < used; ++i)
-        if (channels[(size_t) i].clipping)
-            g.fillRect (0.95f * w, tops[i], 0.05f * w, b);
+    {
+        if (! channels[(size_t) i].clipping)
+            continue;
+        g.setGradientFill (juce::ColourGradient (meterColour, 0.95f * w, 0.0f, clipColour, w, 0.0f, false));
+        g.fillRect (0.95f * w, tops[i], 0.05f * w, b);
+    }
 }
 
 } // namespace korvane
