@@ -1,7 +1,7 @@
 // Cost of KorvaneAudioProcessor::processBlock per stereo sample, and the realtime factor at
 // 48 kHz, for the gate alone, every effect on (with ping-pong echo) and bypass, at several
 // block sizes; a pass-through processor gives the floor of a host calling a plug-in.
-#include "processor/KorvaneAudioProcessor.h"
+#include "plugin/KorvaneAudioProcessor.h"
 #include "tools/RenderPlayHead.h"
 
 #include <benchmark/benchmark.h>

@@ -2,7 +2,7 @@
 
 #include "editor/MainEditorComponent.h"
 #include "editor/ResizerForEditor.h"
-#include "processor/KorvaneAudioProcessor.h"
+#include "plugin/KorvaneAudioProcessor.h"
 #include "widgets/CrxPalette.h"
 #include "widgets/MainDisplay.h"
 

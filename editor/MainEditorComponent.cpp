@@ -1,7 +1,7 @@
 #include "editor/MainEditorComponent.h"
 
 #include "editor/KorvaneAudioProcessorEditor.h"
-#include "processor/KorvaneAudioProcessor.h"
+#include "plugin/KorvaneAudioProcessor.h"
 #include "widgets/CrxColourScheme.h"
 #include "widgets/CrxIcons.h"
 #include "widgets/CrxPalette.h"

@@ -5,8 +5,8 @@
 namespace korvane
 {
 
-ResizerForEditor::ResizerForEditor (juce::Component* editor, juce::ComponentBoundsConstrainer* constrainer, MainEditorComponent* main)
-    : juce::ResizableCornerComponent (editor, constrainer), mainComponent (main)
+ResizerForEditor::ResizerForEditor (juce::Component* editor, juce::ComponentBoundsConstrainer* sizeLimits, MainEditorComponent* main)
+    : juce::ResizableCornerComponent (editor, sizeLimits), mainComponent (main)
 {
 }
 

@@ -1,4 +1,5 @@
 #include "presets/PresetRecord.h"
+#include "processor/PlainNumber.h"
 
 #include <cmath>
 
@@ -20,7 +21,8 @@ static std::optional<double> readNumber (const juce::var& stored)
 {
     if (stored.isVoid() || stored.isUndefined() || stored.isObject() || stored.isArray() || stored.isBinaryData() || stored.isMethod())
         return std::nullopt;
-    const double d = stored.isString() ? stored.toString().trim().getDoubleValue() : (double) stored;
+    // Text as written by any build, also one that ran in a decimal-comma locale ("0,375").
+    const double d = stored.isString() ? PlainNumber::parseLeading (stored.toString().toStdString()).value_or (0.0) : (double) stored;
     if (! std::isfinite (d))
         return std::nullopt;
     return d;

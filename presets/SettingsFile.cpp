@@ -1,4 +1,6 @@
 #include "presets/SettingsFile.h"
+#include "presets/DurableFile.h"
+#include "processor/PlainNumber.h"
 
 #include <cmath>
 
@@ -15,7 +17,8 @@ juce::PropertiesFile::Options SettingsFile::options()
     o.commonToAllUsers = false;
     o.ignoreCaseOfKeyNames = false;
     o.doNotSave = false;
-    o.millisecondsBeforeSaving = 3000;
+    // Saved by this class, not by the framework, which does not force the file to disk.
+    o.millisecondsBeforeSaving = -1;
     o.storageFormat = juce::PropertiesFile::storeAsXML;
     o.processLock = nullptr;
     return o;
@@ -39,13 +42,54 @@ SettingsFile::SettingsFile() { openSettingsFile (defaultLocation()); }
 
 SettingsFile::SettingsFile (const juce::File& file) { openSettingsFile (file); }
 
-SettingsFile::~SettingsFile() = default;
+SettingsFile::~SettingsFile()
+{
+    stopTimer();
+    settingsFile->removeChangeListener (this);
+    saveIfNeeded();
+    // The framework's own save on destruction would write the file a second time.
+    settingsFile->setNeedsToBeSaved (false);
+}
+
+void SettingsFile::timerCallback()
+{
+    stopTimer();
+    saveIfNeeded();
+}
+
+bool SettingsFile::saveIfNeeded()
+{
+    return ! settingsFile->needsToBeSaved() || save();
+}
+
+bool SettingsFile::save()
+{
+    // The framework's XML properties layout: <PROPERTIES><VALUE name=".." val=".."/>...
+    juce::XmlElement document ("PROPERTIES");
+    const auto& all = settingsFile->getAllProperties();
+    for (int i = 0; i < all.size(); ++i)
+    {
+        auto* entry = document.createNewChildElement ("VALUE");
+        entry->setAttribute ("name", all.getAllKeys()[i]);
+        entry->setAttribute ("val", all.getAllValues()[i]);
+    }
+
+    const auto text = document.toString();
+    const bool written = replaceFileDurably (settingsFile->getFile(), [&text] (juce::OutputStream& out)
+    {
+        return out.writeText (text, false, false, nullptr);
+    });
+    if (written)
+        settingsFile->setNeedsToBeSaved (false);
+    return written;
+}
 
 void SettingsFile::openSettingsFile (const juce::File& file)
 {
     const bool existed = file.existsAsFile();
     file.getParentDirectory().createDirectory();
     settingsFile = std::make_unique<juce::PropertiesFile> (file, options());
+    settingsFile->addChangeListener (this);
 
     if (! existed)
     {
@@ -68,7 +112,7 @@ void SettingsFile::writeDefaultSettings()
     s.setValue ("Company", "VelmoraLab");
     s.setValue ("Product", "Korvane");
     s.setValue ("PropertiesFileVersion", currentVersion);
-    s.setValue ("DefaultEditorDesktopHeightRatio", 0.5);
+    s.setValue ("DefaultEditorDesktopHeightRatio", "0.5");
     s.setValue ("InstallationDate", now.toString (true, false));
     s.setValue ("InstallationTime", now.toString (false, true, true, true));
     s.setNeedsToBeSaved (true);
@@ -77,7 +121,7 @@ void SettingsFile::writeDefaultSettings()
 double SettingsFile::getEditorHeightRatio() const
 {
     const auto text = settingsFile->getValue ("DefaultEditorDesktopHeightRatio").trim();
-    const double ratio = text.getDoubleValue();
+    const double ratio = PlainNumber::parseLeading (text.toStdString()).value_or (0.0);
     if (! std::isfinite (ratio) || ratio <= 0.0)
         return 0.5;
     return ratio;
@@ -85,7 +129,8 @@ double SettingsFile::getEditorHeightRatio() const
 
 void SettingsFile::setEditorHeightRatio (double ratio)
 {
-    settingsFile->setValue ("DefaultEditorDesktopHeightRatio", ratio);
+    // As text with a point: a number given to the properties file would follow the locale.
+    settingsFile->setValue ("DefaultEditorDesktopHeightRatio", juce::String (PlainNumber::formatLikeDocumentValue (ratio)));
     settingsFile->setNeedsToBeSaved (true);
 }
 

@@ -9,8 +9,11 @@ namespace korvane
 
 // The per-user settings file "Korvane.q7properties" in the "VelmoraLab" folder of the user's
 // application-data folder (beside the presets folder). It keeps where the user presets live
-// and the default editor height; the framework writes it 3 s after a change and on close.
-class SettingsFile
+// and the default editor height. It is written 3 s after a change and on close, in the
+// framework's properties-file format, through a temporary file forced to disk before it
+// replaces the old one.
+class SettingsFile : private juce::ChangeListener,
+                     private juce::Timer
 {
 public:
     static constexpr int currentVersion = 101;
@@ -19,7 +22,10 @@ public:
     // start-up check: a missing file or one of version 100 or less is reset to the defaults.
     SettingsFile();
     explicit SettingsFile (const juce::File& file);
-    ~SettingsFile();
+    ~SettingsFile() override;
+
+    // Writes the file now if anything changed; false when it could not be written.
+    bool saveIfNeeded();
 
     static juce::PropertiesFile::Options options();
     static juce::File defaultLocation();
@@ -38,6 +44,9 @@ public:
 
 private:
     void openSettingsFile (const juce::File& file);
+    bool save();
+    void changeListenerCallback (juce::ChangeBroadcaster*) override { startTimer (3000); }
+    void timerCallback() override;
 
     std::unique_ptr<juce::PropertiesFile> settingsFile;
 };

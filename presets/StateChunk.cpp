@@ -1,17 +1,15 @@
 #include "presets/StateChunk.h"
 #include "presets/BoundedXml.h"
+#include "processor/PlainNumber.h"
 
 #include <cmath>
-#include <cstdio>
 
 namespace korvane
 {
 
 juce::String StateChunk::formatNumber (double value)
 {
-    char text[64];
-    std::snprintf (text, sizeof (text), "%.20g", value);
-    return juce::String (text);
+    return juce::String (PlainNumber::format (value, 20));
 }
 
 int StateChunk::parseLeadingInteger (const juce::String& text)
@@ -49,7 +47,11 @@ std::unique_ptr<juce::XmlElement> StateChunk::createElement (const Contents& c, 
         xml->setAttribute (parameters.getParameterName (i), formatNumber ((double) c.parameters[(size_t) i]));
 
     for (int i = 0; i < InternalValueStore::numEntries; ++i)
-        xml->setAttribute (InternalValueStore::keys[i], c.internalValues[(size_t) i].toString());
+    {
+        const auto& value = c.internalValues[(size_t) i];
+        xml->setAttribute (InternalValueStore::keys[i], value.isDouble() ? juce::String (PlainNumber::formatLikeDocumentValue ((double) value))
+                                                                          : value.toString());
+    }
 
     return xml;
 }
@@ -101,7 +103,8 @@ static std::optional<double> finiteNumber (const juce::XmlElement& xml, const ju
 {
     if (! xml.hasAttribute (name))
         return std::nullopt;
-    const double d = xml.getStringAttribute (name).trim().getDoubleValue();
+    // A text without a number reads as 0, as it always has.
+    const auto d = PlainNumber::parseLeading (xml.getStringAttribute (name).toStdString()).value_or (0.0);
     if (! std::isfinite (d))
         return std::nullopt;
     return d;

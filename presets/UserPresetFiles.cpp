@@ -1,6 +1,8 @@
 #include "presets/UserPresetFiles.h"
+#include "presets/DurableFile.h"
 #include "presets/BoundedXml.h"
 #include "presets/PresetNames.h"
+#include "processor/PlainNumber.h"
 
 namespace korvane
 {
@@ -131,11 +133,29 @@ juce::StringArray UserPresetFiles::listPresetNames (const juce::File& folder)
     return names;
 }
 
+// Numbers in the document always with a point: the framework's own text for a number follows
+// the process's C++ locale, which a host may have switched to a decimal comma.
+static void writeNumbersWithAPoint (const juce::ValueTree& tree, juce::XmlElement& xml)
+{
+    for (int i = 0; i < tree.getNumProperties(); ++i)
+    {
+        const auto name = tree.getPropertyName (i);
+        const auto& value = tree.getProperty (name);
+        if (value.isDouble())
+            xml.setAttribute (name, juce::String (PlainNumber::formatLikeDocumentValue ((double) value)));
+    }
+    int childIndex = 0;
+    for (auto* child : xml.getChildIterator())
+        if (childIndex < tree.getNumChildren())
+            writeNumbersWithAPoint (tree.getChild (childIndex++), *child);
+}
+
 juce::String UserPresetFiles::createPresetDocument (const juce::ValueTree& record)
 {
     auto xml = record.createXml();
     if (xml == nullptr)
         return {};
+    writeNumbersWithAPoint (record, *xml);
 
     juce::XmlElement::TextFormat format;
     format.customEncoding = "UTF-8";
@@ -162,26 +182,8 @@ bool UserPresetFiles::writePresetStream (juce::OutputStream& out, const juce::Va
 
 bool UserPresetFiles::writePresetFile (const juce::File& target, const juce::ValueTree& record)
 {
-    const auto folder = target.getParentDirectory();
-    if (! folder.isDirectory() && ! folder.createDirectory().wasOk())
-        return false;
-
-    // A hidden temporary name that does not match "*.q7p", so a half-written file is never
-    // listed, even if the program stops before the move.
-    const auto temporary = folder.getChildFile ("." + target.getFileName() + "."
-                                                + juce::String::toHexString (juce::Random::getSystemRandom().nextInt()) + ".tmp");
-    juce::TemporaryFile file (target, temporary);
-
-    {
-        juce::FileOutputStream out (file.getFile());
-        if (! out.openedOk() || ! writePresetStream (out, record))
-            return false;
-        out.flush();
-        if (out.getStatus().failed())
-            return false;
-    }
-
-    return file.overwriteTargetFileWithTemporary();
+    // The temporary name does not match "*.q7p", so a half-written file is never listed.
+    return replaceFileDurably (target, [&record] (juce::OutputStream& out) { return writePresetStream (out, record); });
 }
 
 } // namespace korvane

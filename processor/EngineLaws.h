@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 
 namespace korvane
@@ -18,7 +19,8 @@ namespace StepCode
 // around the centre, exactly unity at 0.5.
 inline double gainLawDecibels (float value)
 {
-    const double e = 2.0 * (double) value - 1.0;
+    // Hosts may send values outside 0..1; beyond the ends the law would grow without bound.
+    const double e = 2.0 * std::clamp ((double) value, 0.0, 1.0) - 1.0;
     const double db = 24.0 * e * e;
     return e < 0.0 ? -db : db;
 }
@@ -30,7 +32,7 @@ inline float gainLawLinear (float value)
 
 inline float driveInputGainLinear (float value)
 {
-    return (float) std::pow (10.0, 24.0 * (double) value / 20.0);
+    return (float) std::pow (10.0, 24.0 * std::clamp ((double) value, 0.0, 1.0) / 20.0);
 }
 
 // Echo time in beats for EchoTypeNormal and EchoTypeTriplet; first matching row wins.

@@ -39,16 +39,17 @@ void GateEnvelope::startRelease (int S, const Shape& shape) noexcept
 {
     state = State::Release;
     releaseStart = samples;
-    releaseLen = lengthFrom ((float) (8 * S - minRelease) * shape.release + (float) minRelease);
+    // In double: 8 * S overflows an int at tempos below about 0.004 BPM.
+    releaseLen = lengthFrom ((float) (8.0 * S - minRelease) * shape.release + (float) minRelease);
     releaseFactor = std::pow (0.05f, 1.0f / divisor (releaseLen));
     slope = 0.0f;
 }
 
 void GateEnvelope::noteDue (float type, float volume, float previousType, int S, const Shape& shape) noexcept
 {
-    attackLen = lengthFrom ((float) (2 * S - minAttack) * shape.attack + (float) minAttack);
-    holdLen = lengthFrom ((float) (2 * S) * shape.hold);
-    decayLen = lengthFrom ((float) (2 * S - minDecay) * shape.decay + (float) minDecay);
+    attackLen = lengthFrom ((float) (2.0 * S - minAttack) * shape.attack + (float) minAttack);
+    holdLen = lengthFrom ((float) (2.0 * S) * shape.hold);
+    decayLen = lengthFrom ((float) (2.0 * S - minDecay) * shape.decay + (float) minDecay);
 
     if (type == StepCode::stepLink)
     {

@@ -73,9 +73,8 @@ void GatePipeline::refreshSampleRate (double sampleRate, BlockReport& report) no
 
 void GatePipeline::refreshFilters() noexcept
 {
-    if (storedSampleRate <= 0.0)
-        return;
-
+    // Also before a sample rate is known: the filter is then tuned as at 44.1 kHz, and
+    // LowpassActive must hold from the first block on.
     // Read before it is cleared: the clearing exchange is a locked operation, rarely needed.
     const bool changed = engine.filterSettingsChanged.load (std::memory_order_relaxed) && engine.filterSettingsChanged.exchange (false);
     if (filtersReady && ! changed)

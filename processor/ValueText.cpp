@@ -1,10 +1,9 @@
 #include "processor/ValueText.h"
 #include "processor/EngineLaws.h"
+#include "processor/PlainNumber.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 
 namespace korvane
 {
@@ -17,9 +16,7 @@ namespace
 
     std::string oneDecimal (double x)
     {
-        char buffer[32];
-        std::snprintf (buffer, sizeof (buffer), "%.1f", x);
-        return buffer;
+        return PlainNumber::formatFixed (x, 1);
     }
 
     std::string onOff (float value, const char* on, const char* off) { return value > 0.5f ? on : off; }
@@ -36,12 +33,14 @@ namespace
 
     bool leadingNumber (const std::string& text, double& number)
     {
-        const char* begin = text.c_str();
-        while (*begin == ' ' || *begin == '+')
+        std::size_t begin = 0;
+        while (begin < text.size() && (text[begin] == ' ' || text[begin] == '+'))
             ++begin;
-        char* end = nullptr;
-        number = std::strtod (begin, &end);
-        return end != begin && std::isfinite (number);
+        const auto parsed = PlainNumber::parseLeading (std::string_view (text).substr (begin));
+        if (! parsed.has_value() || ! std::isfinite (*parsed))
+            return false;
+        number = *parsed;
+        return true;
     }
 
     float clamp01 (double x) { return (float) std::clamp (x, 0.0, 1.0); }
@@ -138,8 +137,15 @@ bool valueFromText (ValueTextKind kind, const std::string& text, float& value)
                 return true;
             }
             return false;
-        default:
-            break;
+        case ValueTextKind::Percent:
+        case ValueTextKind::SquaredPercent:
+        case ValueTextKind::PercentFromOne:
+        case ValueTextKind::PercentFromFifty:
+        case ValueTextKind::FeedbackPercent:
+        case ValueTextKind::BipolarPercent:
+        case ValueTextKind::DriveGainDb:
+        case ValueTextKind::GainDb:
+            break; // numbers, read below
     }
 
     if (text.rfind ("+/-0", 0) == 0)
@@ -162,9 +168,16 @@ bool valueFromText (ValueTextKind kind, const std::string& text, float& value)
             value = clamp01 (0.5 + (n < 0.0 ? -e : e) * 0.5);
             return true;
         }
-        default:
-            return false;
+        case ValueTextKind::OnOff:
+        case ValueTextKind::BypassState:
+        case ValueTextKind::MuteAllState:
+        case ValueTextKind::PatternLetter:
+        case ValueTextKind::EchoTime:
+        case ValueTextKind::PatternBeats:
+        case ValueTextKind::StepType:
+            break; // read as words above
     }
+    return false;
 }
 
 } // namespace korvane

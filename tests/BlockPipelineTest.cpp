@@ -243,3 +243,20 @@ TEST (BlockPipeline, FilterSettingsReachBothFiltersBeforeTheNextBlock)
     const float f = (float) (0.0625 * 44100.0 / 48000.0 * 0.5);
     EXPECT_NEAR (left.getP(), (1.8f - 0.8f * f) * f, 1.0e-7f);
 }
+
+TEST (BlockPipeline, LowpassActiveHoldsBeforeASampleRateIsKnown)
+{
+    // A host that processes blocks before it has given a sample rate.
+    for (const float active : { 0.0f, 1.0f })
+    {
+        GateRenderer r (0.0);
+        r.set ("LowpassActive", active);
+        r.set ("LowpassCutoff", 0.2f);
+        r.render (512);
+        for (int channel : { 0, 1 })
+        {
+            EXPECT_EQ (r.processor.getPipeline().getLowpass (channel).isActive(), active == 1.0f);
+            EXPECT_FLOAT_EQ (r.processor.getPipeline().getLowpass (channel).getCutoff(), 0.0016f);
+        }
+    }
+}

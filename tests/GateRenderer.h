@@ -2,7 +2,7 @@
 // head that reports a tempo and a position advancing with the blocks.
 #pragma once
 
-#include "processor/KorvaneAudioProcessor.h"
+#include "plugin/KorvaneAudioProcessor.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

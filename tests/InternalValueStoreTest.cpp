@@ -1,5 +1,5 @@
 #include "processor/InternalValueStore.h"
-#include "processor/KorvaneAudioProcessor.h"
+#include "plugin/KorvaneAudioProcessor.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "processor/EngineLaws.h"
-#include "processor/KorvaneAudioProcessor.h"
+#include "plugin/KorvaneAudioProcessor.h"
 #include "processor/PluginParameterList.h"
 
 #include <gtest/gtest.h>
@@ -175,6 +175,26 @@ TEST (EngineValues, FollowEveryParameterChange)
     set ("PatternSelect", 1.0f / 7.0f); EXPECT_EQ (e.selectedPattern.get(), 1);
     set ("PatternSelect", 1.0f);   EXPECT_EQ (e.selectedPattern.get(), 7);
     set ("PatternSelect", 1.5f);   EXPECT_EQ (e.selectedPattern.get(), 7); // beyond H is ignored
+}
+
+TEST (EngineValues, GainsOutsideTheHostRangeStayAtTheEndsOfTheLaw)
+{
+    // Hosts may send values beyond 0..1; the gains must not grow without bound (or to NaN).
+    KorvaneAudioProcessor processor;
+    auto& list = processor.getParameterList();
+    const auto& e = processor.getEngineParameters();
+    for (const float v : { 2.0f, 1.0e6f, -3.0f, -1.0e30f })
+    {
+        const float end = v > 1.0f ? 1.0f : 0.0f;
+        for (const char* name : { "OutputGain", "MakeUpGain", "InputGain", "DriveOutputGain" })
+            list.setParameter (list.indexOf (name), v);
+        list.setParameter (list.indexOf ("DriveInputGain"), v);
+        EXPECT_EQ (e.outputGain.get(), gainLawLinear (end)) << v;
+        EXPECT_EQ (e.makeUpGain.get(), gainLawLinear (end)) << v;
+        EXPECT_EQ (e.inputGain.get(), gainLawLinear (end)) << v;
+        EXPECT_EQ (e.driveOutputGain.get(), gainLawLinear (end)) << v;
+        EXPECT_EQ (e.driveInputGain.get(), driveInputGainLinear (end)) << v;
+    }
 }
 
 TEST (PatternStorage, QuantisesStepTypesAndLengthsButKeepsTheParameterValue)

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "presets/UserPresetFiles.h"
-#include "processor/KorvaneAudioProcessor.h"
+#include "plugin/KorvaneAudioProcessor.h"
 
 #include <gtest/gtest.h>
 

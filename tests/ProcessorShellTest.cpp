@@ -1,4 +1,4 @@
-#include "processor/KorvaneAudioProcessor.h"
+#include "plugin/KorvaneAudioProcessor.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "processor/KorvaneAudioProcessor.h"
+#include "plugin/KorvaneAudioProcessor.h"
 #include "tools/RenderJob.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -14,7 +14,7 @@ namespace
 // A private folder per test, with helpers to write and read audio files in it.
 struct RenderJobFixture : testing::Test
 {
-    juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
+    juce::File folder = juce::File::getSpecialLocation (juce::File::userHomeDirectory) // private to this test process
                             .getNonexistentChildFile ("korvane-render-test", "");
     std::ostringstream out, err;
     std::atomic<bool> interrupt { false };
@@ -241,6 +241,23 @@ TEST_F (RenderJobFixture, PresetsAndSavedStatesSetTheGateBeforeRendering)
     EXPECT_EQ (run ({ "-o", path ("x.wav"), "--state", path ("garbage.chunk") }), RenderExit::fileError);
     EXPECT_NE (err.str().find ("not a Korvane state chunk"), std::string::npos);
     EXPECT_EQ (run ({ "-o", path ("x.wav"), "--state", path ("missing.chunk") }), RenderExit::fileError);
+
+    // Damaged chunks that the plug-in refuses are refused here too, before any rendering: one
+    // of 100,000 nested elements (which overflowed the stack of an unbounded parser) and one
+    // whose element is not the plug-in's.
+    for (const auto& [name, text] : { std::pair<const char*, juce::String> { "nested.chunk", juce::String::repeatedString ("<a>", 100000) },
+                                      { "foreign.chunk", "<Q7PLUGINSETTINGS pluginName=\"Other\"/>" } })
+    {
+        juce::MemoryOutputStream chunk;
+        chunk.writeInt (0x21324356);
+        chunk.writeInt ((int) text.getNumBytesAsUTF8() + 1);
+        chunk << text;
+        chunk.writeByte (0);
+        ASSERT_TRUE (folder.getChildFile (name).replaceWithData (chunk.getData(), chunk.getDataSize()));
+        EXPECT_EQ (run ({ "-o", path ("x.wav"), "--state", path (name) }), RenderExit::fileError) << name;
+        EXPECT_NE (err.str().find ("not a Korvane state chunk"), std::string::npos) << name;
+    }
+
     EXPECT_EQ (run ({ "-o", path ("x.wav"), "--preset", "No Such Preset" }), RenderExit::usageError);
     EXPECT_NE (err.str().find ("unknown preset 'No Such Preset'"), std::string::npos);
     EXPECT_FALSE (folder.getChildFile ("x.wav").exists());

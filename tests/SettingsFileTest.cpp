@@ -11,7 +11,8 @@ namespace
         void SetUp() override { file.deleteFile(); }
         void TearDown() override { file.deleteFile(); }
 
-        juce::File file = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("korvane-settings-test.q7properties");
+        // In the private home of this test process: the tests also run in a second process at once.
+        juce::File file = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("korvane-settings-test.q7properties");
     };
 }
 
@@ -93,7 +94,7 @@ TEST_F (SettingsFileTest, ADamagedFileIsResetNotTrusted)
 
 TEST (SettingsFileProcessor, TheProcessorStoresThePresetsFolderAndUsesAStoredOne)
 {
-    const auto custom = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("korvane-custom-presets");
+    const auto custom = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("korvane-custom-presets");
     custom.deleteRecursively();
     {
         korvane::KorvaneAudioProcessor p;

@@ -179,7 +179,7 @@ TEST (StateChunk, RestoreIsWrittenIntoThePresetRecord)
     const auto record = p.getCurrentPreset();
     EXPECT_EQ (record.getProperty ("PresetName").toString(), "Song");
     EXPECT_FLOAT_EQ ((float) (double) record.getChildWithProperty ("ParameterName", "Mix").getProperty ("Value"), 0.25f);
-    EXPECT_TRUE (p.canUndo()) << "the restore joins the open transaction";
+    EXPECT_FALSE (p.canUndo()) << "a project opened in a new instance leaves nothing to undo";
 }
 
 TEST (StateChunk, NonFiniteOrOutOfRangeNumbersAreMissingOrClamped)

@@ -73,7 +73,10 @@ TEST (StepClock, SineThroughDefaultsIsGatedAtTheStepPositions)
     for (int s = 0; s < 4; ++s)
     {
         const juce::int64 start = s * 6000 + (s % 2 == 1 ? 68 : 0);
-        EXPECT_LE (std::abs (out[0][(size_t) start - 1]), noiseBound) << "step " << s;
+        if (start > 0) // the gate is closed just before each later step opens
+        {
+            EXPECT_LE (std::abs (out[0][(size_t) start - 1]), noiseBound) << "step " << s;
+        }
         // After attack, hold and decay the sustain level 0.95, until the gate closes at 2700.
         for (int k = 1600; k < 2700; k += 97)
             EXPECT_NEAR (out[0][(size_t) (start + k)], sine (0, start + k) * 0.95f, 1.0e-4f) << "step " << s;

@@ -3,7 +3,8 @@
 #include "tools/RenderOptions.h"
 #include "tools/RenderPlayHead.h"
 #include "tools/RenderProgress.h"
-#include "processor/KorvaneAudioProcessor.h"
+#include "plugin/KorvaneAudioProcessor.h"
+#include "processor/PlainNumber.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -29,7 +30,7 @@ namespace
     {
         auto& list = processor.getParameterList();
         for (int i = 0; i < PluginParameterList::numRegistered; ++i)
-            out << list.getParameterName (i) << "  default " << list.getParameterDefaultValue (i)
+            out << list.getParameterName (i) << "  default " << PlainNumber::format (list.getParameterDefaultValue (i), 6)
                 << " (" << list.getParameterText (i) << ")\n";
     }
 
@@ -85,11 +86,9 @@ int runRenderJob (const std::vector<std::string>& args, std::ostream& out, std::
         juce::MemoryBlock chunk;
         if (! stateFile.existsAsFile() || stateFile.getSize() > 16 * 1024 * 1024 || ! stateFile.loadFileAsData (chunk))
             return fail (RenderExit::fileError, "cannot read state file " + quoted (stateFile));
-        const auto xml = juce::AudioProcessor::getXmlFromBinary (chunk.getData(), (int) chunk.getSize());
-        if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase ("Q7PLUGINSETTINGS")
-            || xml->getStringAttribute ("pluginName") != "Korvane")
-            return fail (RenderExit::fileError, "cannot use " + quoted (stateFile) + ": not a Korvane state chunk");
-        processor->setStateInformation (chunk.getData(), (int) chunk.getSize());
+        // The plug-in's own reader decides, with the limits it applies to what hosts hand it.
+        if (! processor->restoreState (chunk.getData(), (int) chunk.getSize()))
+            return fail (RenderExit::fileError, "cannot use " + quoted (stateFile) + ": not a Korvane state chunk, or a damaged one");
     }
 
     if (! options.presetName.empty())

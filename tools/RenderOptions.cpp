@@ -1,4 +1,5 @@
 #include "tools/RenderOptions.h"
+#include "processor/PlainNumber.h"
 
 #include <cerrno>
 #include <cmath>
@@ -14,12 +15,11 @@ namespace
     {
         if (text.empty())
             return false;
-        errno = 0;
-        char* end = nullptr;
-        const double value = std::strtod (text.c_str(), &end);
-        if (end != text.c_str() + text.size() || errno == ERANGE || ! std::isfinite (value))
+        // Not strtod: it would follow the process locale.
+        const auto value = PlainNumber::parse (text);
+        if (! value.has_value() || ! std::isfinite (*value))
             return false;
-        result = value;
+        result = *value;
         return true;
     }
 

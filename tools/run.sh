@@ -3,7 +3,8 @@
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 bash "$here/tools/setup.sh"
-bash "$here/tools/build.sh"
+# Only what the user gets: the plug-ins, the Standalone and the renderer (the tests build the rest).
+bash "$here/tools/build.sh" Korvane_VST3 Korvane_LV2 Korvane_Standalone korvane-render
 bash "$here/tools/install.sh"
 render="$here/build/tools/korvane-render"
 if [ -x "$render" ]; then

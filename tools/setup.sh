@@ -9,7 +9,11 @@ packages=(g++ cmake ninja-build pkg-config ccache libasound2-dev libfreetype-dev
   libxext-dev libxinerama-dev libxrandr-dev libxcursor-dev libxrender-dev libpng-dev
   libjpeg-dev zlib1g-dev libgtest-dev libbenchmark-dev fontconfig-config fonts-dejavu-core
   fonts-roboto-unhinted
-  xvfb xauth)
+  xvfb xauth
+  locales
+  libflac12 libvorbisenc2 libvorbisfile3 libvorbis0a libogg0)
+# locales: the tests run once more in a decimal-comma locale (de_DE.UTF-8).
+# libflac12 ... libogg0: what the plug-in validators in ../shared/qa need at run time.
 
 missing=()
 for p in "${packages[@]}"; do
@@ -23,6 +27,13 @@ if [ "${#missing[@]}" -gt 0 ]; then
   echo "setup: installing ${missing[*]}"
   "${sudo_cmd[@]}" apt-get update -qq
   DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+fi
+
+if ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then
+  echo "setup: generating the de_DE.UTF-8 locale"
+  "${sudo_cmd[@]}" sed -i 's/^# *\(de_DE.UTF-8 UTF-8\)/\1/' /etc/locale.gen
+  grep -q '^de_DE.UTF-8 UTF-8' /etc/locale.gen || echo 'de_DE.UTF-8 UTF-8' | "${sudo_cmd[@]}" tee -a /etc/locale.gen >/dev/null
+  "${sudo_cmd[@]}" locale-gen >/dev/null
 fi
 
 juce_root="$here/.deps/juce"

@@ -6,3 +6,16 @@ bash "$here/tools/setup.sh"
 bash "$here/tools/build.sh"
 cd "$here"
 ctest --test-dir build --output-on-failure -j 2
+
+# The plug-in validators, as hosts and plug-in developers check a build (strictness 10, VST3 and
+# LV2, three seeds in random test order).
+qa="${KORVANE_QA_DIR:-$here/../shared/qa}"
+if [ -x "$qa/validate.sh" ]; then
+  artefacts="$here/build/Korvane_artefacts/Release"
+  bash "$qa/validate.sh" "$artefacts/VST3/Korvane.vst3" "$artefacts/LV2/Korvane.lv2"
+elif [ "${KORVANE_REQUIRE_QA:-0}" = 1 ]; then
+  echo "test: the plug-in validators are not at $qa" >&2
+  exit 1
+else
+  echo "test: plug-in validators not found at $qa (set KORVANE_QA_DIR); skipped"
+fi

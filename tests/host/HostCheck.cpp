@@ -6,7 +6,9 @@
 #include "tools/X11WindowManagerAtoms.h"
 
 #include <atomic>
+#include <clocale>
 #include <iostream>
+#include <map>
 #include <thread>
 
 namespace
@@ -175,6 +177,76 @@ void checkInstance (juce::AudioPluginInstance& plugin, bool hostKeepsOrder)
     check (state.getSize() > 8, "state chunk written");
     plugin.setStateInformation (state.getData(), (int) state.getSize());
 }
+// The host's parameter objects of the 300 stored parameters, in index order (found by name:
+// JUCE's LV2 host sorts them and adds a bypass parameter of its own, also named "Bypass", for
+// the standard "enabled" port).
+std::vector<juce::AudioProcessorParameter*> storedParameters (juce::AudioPluginInstance& plugin, bool hostAddsBypass)
+{
+    std::vector<juce::AudioProcessorParameter*> stored (300, nullptr);
+    std::map<juce::String, int> indexByName;
+    for (int i = 0; i < 300; ++i)
+        indexByName[nameOf (i)] = i;
+    for (auto* p : plugin.getParameters())
+        if (! (hostAddsBypass && p == plugin.getBypassParameter()))
+            if (const auto it = indexByName.find (p->getName (64)); it != indexByName.end() && stored[(size_t) it->second] == nullptr)
+                stored[(size_t) it->second] = p;
+    return stored;
+}
+
+void runBlocks (juce::AudioPluginInstance& plugin, int count)
+{
+    juce::AudioBuffer<float> buffer (2, 512);
+    juce::MidiBuffer midi;
+    for (int block = 0; block < count; ++block)
+    {
+        buffer.clear();
+        plugin.processBlock (buffer, midi);
+    }
+}
+
+// A project saved with every stored parameter at a value of its own and opened again in a new
+// instance: the host must read back every value, as a DAW shows and automates them.
+void checkStateRoundTrip (juce::AudioPluginInstance& saved, juce::AudioPluginInstance& opened, bool hostAddsBypass)
+{
+    for (auto* plugin : { &saved, &opened })
+    {
+        plugin->setPlayConfigDetails (2, 2, 48000.0, 512);
+        plugin->prepareToPlay (48000.0, 512);
+    }
+    const auto savedParameters = storedParameters (saved, hostAddsBypass);
+    const auto openedParameters = storedParameters (opened, hostAddsBypass);
+    // Under LV2 the bypass belongs to the host: the wrapper sets Bypass from the host's standard
+    // "enabled" port before every block, and the host saves and restores that port itself.
+    const auto valueFor = [hostAddsBypass] (int i) { return hostAddsBypass && i == 0 ? 0.0f : (float) (i + 1) / 302.0f; };
+    for (int i = 0; i < 300; ++i)
+        if (savedParameters[(size_t) i] != nullptr)
+            savedParameters[(size_t) i]->setValue (valueFor (i));
+    runBlocks (saved, 2); // hosts hand parameter changes over with the audio
+
+    juce::MemoryBlock state;
+    saved.getStateInformation (state);
+    opened.setStateInformation (state.getData(), (int) state.getSize());
+    runBlocks (opened, 2);
+
+    int missing = 0, lost = 0;
+    juce::String firstLost;
+    for (int i = 0; i < 300; ++i)
+    {
+        auto* p = openedParameters[(size_t) i];
+        if (p == nullptr || savedParameters[(size_t) i] == nullptr)
+            ++missing;
+        else if (std::abs (p->getValue() - valueFor (i)) > 1.0e-6f)
+        {
+            if (lost++ == 0)
+                firstLost = nameOf (i) + " reads " + juce::String (p->getValue()) + " instead of " + juce::String (valueFor (i));
+        }
+    }
+    check (missing == 0, juce::String (missing) + " stored parameters not found in the host");
+    check (lost == 0, juce::String (lost) + " of 300 parameters lost in a save and restore, first " + firstLost);
+    for (auto* plugin : { &saved, &opened })
+        plugin->releaseResources();
+}
+
 // Opens and closes the plug-in's editor on a window of the desktop many times while another
 // thread keeps calling processBlock, as a host does when the user clicks the plug-in's window
 // open and shut during playback.
@@ -230,6 +302,12 @@ int main (int argc, char** argv)
         return 2;
     }
 
+    // Like hosts built on GTK or Qt, the process runs in the user's locale (a decimal comma
+    // under de_DE.UTF-8); the plug-in must neither depend on it nor change it.
+    const std::string hostLocale = std::setlocale (LC_ALL, "") != nullptr ? std::setlocale (LC_ALL, nullptr) : "C";
+    if (juce::SystemStats::getEnvironmentVariable ("LC_ALL", {}).startsWith ("de_DE"))
+        check (hostLocale != "C", "the de_DE.UTF-8 locale is installed (tools/setup.sh generates it)");
+
     if (juce::SystemStats::getEnvironmentVariable ("KORVANE_CHECK_EDITOR", {}) == "1")
         korvane::prepareWindowManagerAtoms(); // before JUCE connects to the display
     juce::ScopedJuceInitialiser_GUI gui;
@@ -246,6 +324,10 @@ int main (int argc, char** argv)
         check (plugin != nullptr, "VST3 loads");
         if (plugin != nullptr)
             checkInstance (*plugin, true);
+        auto saved = load (format, bundle.getFullPathName());
+        auto opened = load (format, bundle.getFullPathName());
+        if (saved != nullptr && opened != nullptr)
+            checkStateRoundTrip (*saved, *opened, false);
         if (plugin != nullptr && juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isNotEmpty()
             && juce::SystemStats::getEnvironmentVariable ("KORVANE_CHECK_EDITOR", {}) == "1")
             checkEditorWhileAudioRuns (*plugin, 100);
@@ -264,9 +346,14 @@ int main (int argc, char** argv)
         checkLv2ParameterOrder (bundle);
         if (plugin != nullptr)
             checkInstance (*plugin, false);
+        auto saved = load (format, uri);
+        auto opened = load (format, uri);
+        if (saved != nullptr && opened != nullptr)
+            checkStateRoundTrip (*saved, *opened, true);
     }
 
     plugin.reset();
+    check (hostLocale == std::setlocale (LC_ALL, nullptr), "the process locale is still " + juce::String (hostLocale));
     std::cout << (failures == 0 ? "host check passed" : "host check failed") << " (" << kind << ")" << std::endl;
     return failures == 0 ? 0 : 1;
 }

@@ -10,7 +10,7 @@
 
 #include "editor/KorvaneAudioProcessorEditor.h"
 #include "editor/MainEditorComponent.h"
-#include "processor/KorvaneAudioProcessor.h"
+#include "plugin/KorvaneAudioProcessor.h"
 #include "widgets/CrxBorderlessTextButton.h"
 #include "widgets/CrxColourScheme.h"
 #include "widgets/CrxEnvAHDSRComponent.h"

@@ -2,7 +2,7 @@
 
 #include "editor/KorvaneAudioProcessorEditor.h"
 #include "editor/MainEditorComponent.h"
-#include "processor/KorvaneAudioProcessor.h"
+#include "plugin/KorvaneAudioProcessor.h"
 #include "tools/X11WindowManagerAtoms.h"
 
 #include <atomic>

@@ -1,4 +1,4 @@
-#include "processor/HostParameter.h"
+#include "plugin/HostParameter.h"
 
 namespace korvane
 {
@@ -18,7 +18,13 @@ HostParameter::HostParameter (PluginParameterList& l, int index)
 
 float HostParameter::getValue() const { return list.getParameter (listIndex); }
 
-void HostParameter::setValue (float newValue) { list.setParameter (listIndex, newValue); }
+void HostParameter::setValue (float newValue)
+{
+    // Some wrappers set a parameter again before every block (LV2's bypass from the host's
+    // "enabled" port); an unchanged value must not look like a change to the editor.
+    if (newValue != list.getParameter (listIndex))
+        list.setParameter (listIndex, newValue);
+}
 
 float HostParameter::getDefaultValue() const { return list.getParameterDefaultValue (listIndex); }
 

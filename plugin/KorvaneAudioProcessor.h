@@ -1,9 +1,10 @@
 #pragma once
 
+#include "plugin/HostParameter.h"
 #include "processor/EngineParameters.h"
 #include "processor/GatePipeline.h"
 #include "processor/HostTransport.h"
-#include "processor/HostParameter.h"
+#include "plugin/HostParameter.h"
 #include "processor/InternalValueStore.h"
 #include "processor/ParameterRouting.h"
 #include "processor/PatternStorage.h"
@@ -18,6 +19,7 @@
 
 #include <array>
 #include <atomic>
+#include <bitset>
 #include <memory>
 
 namespace korvane
@@ -62,6 +64,8 @@ public:
 
     void getStateInformation (juce::MemoryBlock& destData) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
+    // setStateInformation that says whether the chunk was taken; a refused chunk changes nothing.
+    bool restoreState (const void* data, int sizeInBytes);
 
     //==================================================================== parameter list
     // The index-based parameter calls (name, value, text, default, set, indexOf) live on the
@@ -167,10 +171,16 @@ private:
     Pattern::Values getPatternValues (int pattern) const noexcept override;
     bool setPatternParameter (const juce::String& name, float value) override;
 
-    // Runs a preset operation under the preset lock, then tells the host about a new
-    // preset name outside it.
+    // Runs a preset operation under the preset lock. The host hears of changed values and of
+    // a new preset name only after the outermost lock is released, so that no host callback
+    // runs while the lock is held (a host thread holding its own lock while it restores a
+    // state would otherwise deadlock with it).
     template <typename Operation>
     void withPresetLock (Operation&& operation);
+    using HostIndexSet = std::bitset<PluginParameterList::numHostParameters>;
+    // Sets a parameter and its engine value now; the host is told once the lock is released.
+    void setParameterUnderPresetLock (int index, float value);
+    void notifyHost (const HostIndexSet& changed);
     void openPresetsFolder();
 
     //==================================================================== members
@@ -188,6 +198,9 @@ private:
     std::unique_ptr<PatternCommands> patternCommands;
     juce::UndoManager undoManager;
     std::atomic<bool> hostDisplayUpdatePending { false };
+    // Guarded by the preset lock.
+    HostIndexSet hostNotificationsPending;
+    int presetLockDepth = 0;
 
     juce::String channelName { "No Channel Name" };
     std::atomic<float> colourSchemeBrightness { 0.3f };
@@ -207,5 +220,28 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KorvaneAudioProcessor)
 };
+
+template <typename Operation>
+void KorvaneAudioProcessor::withPresetLock (Operation&& operation)
+{
+    HostIndexSet changed;
+    bool outermost = false;
+    {
+        const juce::ScopedLock lock (presets->getLock());
+        ++presetLockDepth;
+        operation();
+        outermost = --presetLockDepth == 0;
+        if (outermost)
+        {
+            changed = hostNotificationsPending;
+            hostNotificationsPending.reset();
+        }
+    }
+    if (! outermost)
+        return;
+    notifyHost (changed);
+    if (hostDisplayUpdatePending.exchange (false))
+        updateHostDisplay();
+}
 
 } // namespace korvane

@@ -1,0 +1,196 @@
+#include "plugin/KorvaneAudioProcessor.h"
+#include "presets/PresetMetadata.h"
+#include "presets/PresetNames.h"
+
+namespace korvane
+{
+
+//============================================================================== preset glue: every preset, pattern-command and undo operation runs under the preset lock
+
+void KorvaneAudioProcessor::setParameterNotifyingHost (int index, float value)
+{
+    setParameterUnderPresetLock (index, value);
+}
+
+void KorvaneAudioProcessor::setParameterUnderPresetLock (int index, float value)
+{
+    auto* parameter = getHostParameter (index);
+    if (parameter == nullptr)
+        return;
+    const juce::ScopedLock lock (presets->getLock());
+    parameter->setValue (value);
+    hostNotificationsPending.set ((size_t) index);
+}
+
+void KorvaneAudioProcessor::notifyHost (const HostIndexSet& changed)
+{
+    if (changed.none())
+        return;
+    for (int i = 0; i < PluginParameterList::numHostParameters; ++i)
+        if (changed.test ((size_t) i))
+            hostParameters[(size_t) i]->sendValueChangedMessageToListeners (hostParameters[(size_t) i]->getValue());
+}
+
+void KorvaneAudioProcessor::presetNameChanged()
+{
+    parameterList->flagPresetNameChanged();
+    hostDisplayUpdatePending.store (true);
+}
+
+juce::String KorvaneAudioProcessor::getCurrentPresetName() const
+{
+    const juce::ScopedLock lock (presets->getLock());
+    return presets->getCurrentPresetName();
+}
+
+void KorvaneAudioProcessor::changeProgramName (int, const juce::String& newName)
+{
+    withPresetLock ([&] { presets->changeProgramName (newName); });
+}
+
+juce::ValueTree KorvaneAudioProcessor::getCurrentPreset() const
+{
+    const juce::ScopedLock lock (presets->getLock());
+    return presets->getCurrentPreset().createCopy();
+}
+
+int KorvaneAudioProcessor::getCurrentPresetIndex() const
+{
+    const juce::ScopedLock lock (presets->getLock());
+    return presets->getCurrentPresetIndex();
+}
+
+bool KorvaneAudioProcessor::isCurrentPresetFactory() const
+{
+    const juce::ScopedLock lock (presets->getLock());
+    return presets->isCurrentPresetFactory();
+}
+
+void KorvaneAudioProcessor::loadFactoryPreset (int index)       { withPresetLock ([&] { presets->loadFactoryPreset (index); }); }
+void KorvaneAudioProcessor::loadUserPresetAt (int index)        { withPresetLock ([&] { presets->loadUserPresetAt (index); }); }
+void KorvaneAudioProcessor::loadUserPreset (const juce::String& name) { withPresetLock ([&] { presets->loadUserPreset (name); }); }
+void KorvaneAudioProcessor::nextPreset()                        { withPresetLock ([&] { presets->nextPreset(); }); }
+void KorvaneAudioProcessor::previousPreset()                    { withPresetLock ([&] { presets->previousPreset(); }); }
+
+juce::StringArray KorvaneAudioProcessor::getFactoryPresetNames() const
+{
+    const juce::ScopedLock lock (presets->getLock());
+    return presets->getFactoryPresetNames();
+}
+
+juce::StringArray KorvaneAudioProcessor::getUserPresetNames()
+{
+    const juce::ScopedLock lock (presets->getLock());
+    return presets->getUserPresetNames();
+}
+
+const juce::String& KorvaneAudioProcessor::getAllowedPresetNameCharacters()
+{
+    return PresetNames::getAllowedPresetNameCharacters();
+}
+
+bool KorvaneAudioProcessor::renamePresetFromEditor (const juce::String& typed)
+{
+    bool accepted = false;
+    withPresetLock ([&] { accepted = presets->renameFromEditor (typed); });
+    return accepted;
+}
+
+bool KorvaneAudioProcessor::saveUserPreset (const juce::String& name)
+{
+    const auto metadata = createPresetMetadata (getTotalNumInputChannels(), getTotalNumOutputChannels(), getSampleRate());
+    bool written = false;
+    withPresetLock ([&] { written = presets->saveUserPreset (name, metadata); });
+    return written;
+}
+
+juce::File KorvaneAudioProcessor::getPresetsFolder() const
+{
+    const juce::ScopedLock lock (presets->getLock());
+    return presets->getPresetsFolder();
+}
+
+void KorvaneAudioProcessor::revealPresetsFolder() const
+{
+    getPresetsFolder().revealToUser();
+}
+
+//============================================================================== pattern commands
+Pattern::Values KorvaneAudioProcessor::getPatternValues (int pattern) const noexcept
+{
+    return patterns[juce::jlimit (0, PatternStorage::numPatterns - 1, pattern)].load();
+}
+
+bool KorvaneAudioProcessor::setPatternParameter (const juce::String& name, float value)
+{
+    const int index = parameterList->indexOf (name);
+    if (index < 0)
+        return false;
+    setParameterFromEditor (index, value, false, true);
+    return true;
+}
+
+void KorvaneAudioProcessor::initPattern (bool l, bool v, bool withLength)  { withPresetLock ([&] { patternCommands->initPattern (l, v, withLength); }); }
+void KorvaneAudioProcessor::randomizePattern (bool l, bool v)               { withPresetLock ([&] { patternCommands->randomizePattern (l, v); }); }
+void KorvaneAudioProcessor::shiftPattern (bool l, bool v, bool toRight)     { withPresetLock ([&] { patternCommands->shiftPattern (l, v, toRight); }); }
+void KorvaneAudioProcessor::copyPattern (bool l, bool v, bool whole)        { withPresetLock ([&] { patternCommands->copyPattern (l, v, whole); }); }
+void KorvaneAudioProcessor::pastePattern (bool l, bool v, bool whole)       { withPresetLock ([&] { patternCommands->pastePattern (l, v, whole); }); }
+void KorvaneAudioProcessor::pasteSteps (bool l, bool v, int first, int last) { withPresetLock ([&] { patternCommands->pasteSteps (l, v, first, last); }); }
+void KorvaneAudioProcessor::copyBeat (int beat, bool lengthsRow)            { withPresetLock ([&] { patternCommands->copyBeat (beat, lengthsRow); }); }
+void KorvaneAudioProcessor::pasteBeat (int beat, bool lengthsRow)           { withPresetLock ([&] { patternCommands->pasteBeat (beat, lengthsRow); }); }
+void KorvaneAudioProcessor::setTripletMode (bool on)                        { withPresetLock ([&] { patternCommands->setTripletMode (on); }); }
+void KorvaneAudioProcessor::setPatternLength (int beats)                    { withPresetLock ([&] { patternCommands->setPatternLength (beats); }); }
+
+void KorvaneAudioProcessor::setPatternRandomSeed (juce::int64 seed)
+{
+    withPresetLock ([&] { patternCommands->getRandom().setSeed (seed); });
+}
+
+//============================================================================== undo
+void KorvaneAudioProcessor::undo()
+{
+    withPresetLock ([&]
+    {
+        undoManager.undo();
+        presets->syncFromPresetRecord();
+        parameterList->flagUndoStateChanged();
+    });
+}
+
+void KorvaneAudioProcessor::redo()
+{
+    withPresetLock ([&]
+    {
+        undoManager.redo();
+        presets->syncFromPresetRecord();
+        parameterList->flagUndoStateChanged();
+    });
+}
+
+bool KorvaneAudioProcessor::canUndo() const
+{
+    const juce::ScopedLock lock (presets->getLock());
+    return undoManager.canUndo();
+}
+
+bool KorvaneAudioProcessor::canRedo() const
+{
+    const juce::ScopedLock lock (presets->getLock());
+    return undoManager.canRedo();
+}
+
+void KorvaneAudioProcessor::clearUndoHistory()
+{
+    withPresetLock ([&]
+    {
+        undoManager.clearUndoHistory();
+        parameterList->flagUndoStateChanged();
+    });
+}
+
+void KorvaneAudioProcessor::beginNewTransaction()
+{
+    withPresetLock ([&] { undoManager.beginNewTransaction(); });
+}
+
+} // namespace korvane
