@@ -160,3 +160,20 @@ TEST (GateEnvelope, ZeroLengthsAndTinyStepsNeverProduceNonFiniteLevels)
             ASSERT_TRUE (std::isfinite (x));
     EXPECT_EQ (r.processor.getPipeline().getEnvelope().getMinAttack(), 0);
 }
+
+TEST (GateEnvelope, StepsOfHundredsOfMillionsOfSamplesGiveAFullRelease)
+{
+    // Below about 0.004 BPM a step holds more samples than 8 x step fits in an int; the
+    // release is then as long as the envelope allows, never zero.
+    GateEnvelope envelope;
+    envelope.setSampleRate (48000.0);
+    GateEnvelope::Shape shape;
+    shape.release = 1.0f;
+    shape.shortStepLength = 0.0f; // the gate closes at once, so the release starts at once
+    const int hugeStep = 400000000;
+    envelope.noteDue (shortStep, 1.0f, noStep, hugeStep, shape);
+    for (int i = 0; i < 4 && envelope.getState() != GateEnvelope::State::Release; ++i)
+        envelope.advance (shortStep, 1.0f, shortStep, hugeStep, shape);
+    ASSERT_EQ (envelope.getState(), GateEnvelope::State::Release);
+    EXPECT_EQ (envelope.getReleaseLength(), 1073741824);
+}
