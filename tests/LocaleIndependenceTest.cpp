@@ -14,28 +14,6 @@ using namespace korvane::testing;
 
 namespace
 {
-    juce::MemoryBlock stateOf (KorvaneAudioProcessor& p)
-    {
-        juce::MemoryBlock block;
-        p.getStateInformation (block);
-        return block;
-    }
-
-    std::string textOf (const juce::MemoryBlock& chunk)
-    {
-        return std::string (static_cast<const char*> (chunk.getData()) + 8, chunk.getSize() - 9);
-    }
-
-    juce::MemoryBlock chunkAround (const std::string& text)
-    {
-        juce::MemoryOutputStream out;
-        out.writeInt ((int) 0x21324356);
-        out.writeInt ((int) text.size() + 1);
-        out.write (text.data(), text.size());
-        out.writeByte (0);
-        return out.getMemoryBlock();
-    }
-
     // Every stored parameter at a value of its own, none of them a default.
     void setDistinctValues (KorvaneAudioProcessor& p)
     {
@@ -110,7 +88,7 @@ TEST (LocaleIndependence, EveryStoredParameterSurvivesASaveAndRestore)
     KorvaneAudioProcessor saved;
     setDistinctValues (saved);
     const auto chunk = stateOf (saved);
-    EXPECT_FALSE (std::regex_search (textOf (chunk), std::regex ("=\"-?[0-9]+,[0-9]"))) << "no decimal comma in the chunk";
+    EXPECT_FALSE (std::regex_search (textOf (chunk).toStdString(), std::regex ("=\"-?[0-9]+,[0-9]"))) << "no decimal comma in the chunk";
 
     KorvaneAudioProcessor restored;
     restored.setStateInformation (chunk.getData(), (int) chunk.getSize());
@@ -122,11 +100,11 @@ TEST (LocaleIndependence, AChunkWrittenWithDecimalCommasIsReadAsMeant)
     // What a build that formatted numbers through the C library wrote in a German host.
     KorvaneAudioProcessor saved;
     setDistinctValues (saved);
-    const auto withCommas = std::regex_replace (textOf (stateOf (saved)), std::regex ("=\"(-?[0-9]+)\\.([0-9]+(e[-+][0-9]+)?)\""), "=\"$1,$2\"");
+    const auto withCommas = std::regex_replace (textOf (stateOf (saved)).toStdString(), std::regex ("=\"(-?[0-9]+)\\.([0-9]+(e[-+][0-9]+)?)\""), "=\"$1,$2\"");
     ASSERT_NE (withCommas.find ("Mix=\"0,01"), std::string::npos) << withCommas.substr (0, 300);
 
     KorvaneAudioProcessor restored;
-    const auto chunk = chunkAround (withCommas);
+    const auto chunk = chunkAround (juce::String (withCommas));
     ASSERT_TRUE (restored.restoreState (chunk.getData(), (int) chunk.getSize()));
     expectSameValues (saved, restored);
 }

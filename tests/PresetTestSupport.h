@@ -24,6 +24,29 @@ inline void edit (KorvaneAudioProcessor& p, const juce::String& name, float valu
     p.setParameterFromEditor (indexOf (p, name), value, true, true);
 }
 
+// The state chunk a host would save, and one around any text in the layout hosts store.
+inline juce::MemoryBlock stateOf (KorvaneAudioProcessor& p)
+{
+    juce::MemoryBlock block;
+    p.getStateInformation (block);
+    return block;
+}
+
+inline juce::String textOf (const juce::MemoryBlock& chunk)
+{
+    return juce::String::fromUTF8 (static_cast<const char*> (chunk.getData()) + 8, (int) chunk.getSize() - 9);
+}
+
+inline juce::MemoryBlock chunkAround (const juce::String& text)
+{
+    juce::MemoryOutputStream out;
+    out.writeInt ((int) 0x21324356);
+    out.writeInt ((int) text.getNumBytesAsUTF8() + 1);
+    out << text;
+    out.writeByte (0);
+    return out.getMemoryBlock();
+}
+
 inline juce::File presetsFolder() { return UserPresetFiles::defaultPresetsFolder(); }
 
 // Every test that touches user presets starts from an empty folder (inside the private

@@ -6,29 +6,6 @@ using namespace korvane::testing;
 
 namespace
 {
-    juce::MemoryBlock stateOf (KorvaneAudioProcessor& p)
-    {
-        juce::MemoryBlock block;
-        p.getStateInformation (block);
-        return block;
-    }
-
-    juce::String textOf (const juce::MemoryBlock& chunk)
-    {
-        return juce::String::fromUTF8 (static_cast<const char*> (chunk.getData()) + 8, (int) chunk.getSize() - 9);
-    }
-
-    // A chunk around any text, in the layout hosts store.
-    juce::MemoryBlock chunkAround (const juce::String& text)
-    {
-        juce::MemoryOutputStream out;
-        out.writeInt ((int) StateChunk::magicNumber);
-        out.writeInt ((int) text.getNumBytesAsUTF8() + 1);
-        out << text;
-        out.writeByte (0);
-        return out.getMemoryBlock();
-    }
-
     void restore (KorvaneAudioProcessor& p, const juce::MemoryBlock& chunk)
     {
         p.setStateInformation (chunk.getData(), (int) chunk.getSize());
