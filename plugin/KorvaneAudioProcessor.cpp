@@ -75,6 +75,12 @@ void KorvaneAudioProcessor::prepareToPlay (double, int)
     controls.resyncRequested.store (true);
 }
 
+void KorvaneAudioProcessor::setFollowHostPosition (bool shouldFollow) noexcept
+{
+    if (controls.followHostPosition.exchange (shouldFollow) != shouldFollow && shouldFollow)
+        controls.resyncRequested.store (true);
+}
+
 namespace
 {
     // The framework's position record as plain data, fields the host left out marked absent.

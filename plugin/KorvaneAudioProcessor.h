@@ -87,6 +87,12 @@ public:
     double getBpm() const noexcept { return bpmInUse.load (std::memory_order_relaxed); }
     double getPpqPosition() const noexcept { return ppqPosition.load (std::memory_order_relaxed); }
 
+    // "Follow Host Position" (off by default): while the host plays, a loop or a relocation of
+    // its transport moves the pattern to the host's position. Switching it on re-anchors the
+    // pattern at the host's position in the next block. Carried by the state chunk.
+    void setFollowHostPosition (bool shouldFollow) noexcept;
+    bool getFollowHostPosition() const noexcept { return controls.followHostPosition.load(); }
+
     InternalValueStore& getInternalValues() noexcept { return *internalValues; }
     void setInternalValue (const juce::String& key, const juce::var& value);
 

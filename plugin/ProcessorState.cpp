@@ -28,6 +28,7 @@ void KorvaneAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
     contents.defaultEditorHeight = editorDefaultHeight.load();
     contents.lastEditorHeight = editorCurrentHeight.load();
     contents.colourSchemeBrightness = (double) colourSchemeBrightness.load();
+    contents.followHostPosition = getFollowHostPosition();
     for (int i = 0; i < PluginParameterList::numRegistered; ++i)
         contents.parameters[(size_t) i] = parameterList->getParameter (i);
     for (int i = 0; i < InternalValueStore::numEntries; ++i)
@@ -79,6 +80,7 @@ bool KorvaneAudioProcessor::restoreState (const void* data, int sizeInBytes)
             setInternalValue (InternalValueStore::keys[i], juce::var (restored->internalValues[(size_t) i]));
 
         presets->capturePresetValues();
+        setFollowHostPosition (restored->followHostPosition);
 
         if (recorded)
             undoManager.beginNewTransaction();

@@ -53,6 +53,9 @@ std::unique_ptr<juce::XmlElement> StateChunk::createElement (const Contents& c, 
                                                                           : value.toString());
     }
 
+    // Added after the internal values, so that readers which do not know it pass it over.
+    xml->setAttribute ("followHostPosition", c.followHostPosition ? "1" : "0");
+
     return xml;
 }
 
@@ -153,6 +156,8 @@ std::optional<StateChunk::Restored> StateChunk::read (const void* data, int size
 
     for (int i = 0; i < InternalValueStore::numEntries; ++i)
         r.internalValues[(size_t) i] = restoredInternalValue (i, finiteNumber (*xml, InternalValueStore::keys[i]).value_or (0.0));
+
+    r.followHostPosition = parseLeadingInteger (xml->getStringAttribute ("followHostPosition")) == 1;
 
     return r;
 }

@@ -31,6 +31,7 @@ namespace StateChunk
         bool currentPresetIsFactory = true;
         std::array<float, PluginParameterList::numRegistered> parameters {};
         std::array<juce::var, InternalValueStore::numEntries> internalValues;
+        bool followHostPosition = false;
     };
 
     // What a chunk restores, already checked: numbers finite, parameters within 0..1.
@@ -42,6 +43,7 @@ namespace StateChunk
         int currentPresetIsFactory = -1;
         std::array<float, PluginParameterList::numRegistered> parameters {};
         std::array<double, InternalValueStore::numEntries> internalValues {};
+        bool followHostPosition = false;   // missing: off
     };
 
     // Heights outside this range are brought into it, so a damaged chunk cannot ask for a

@@ -69,6 +69,8 @@ struct EngineControls
     std::atomic<bool> resyncRequested { true };
     // The transport detector's verdict, published by the audio thread.
     std::atomic<bool> hostPlaying { false };
+    // "Follow Host Position": while the host plays, a jump of its transport re-anchors the clock.
+    std::atomic<bool> followHostPosition { false };
 };
 
 } // namespace korvane

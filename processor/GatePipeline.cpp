@@ -129,7 +129,13 @@ void GatePipeline::process (float* left, float* right, int numSamples, double sa
 
     report.transport = follower.update (transport->isPlaying, transport->ppqPosition);
     const bool triplet = pattern.isTriplet();
-    clock.updateClock (transport->bpm, transport->ppqPosition, sampleRate, triplet);
+    // With "Follow Host Position" on, a jump of the playing host's transport re-anchors the clock.
+    bool relocated = false;
+    if (report.transport.playing && controls.followHostPosition.load (std::memory_order_relaxed))
+        relocated = jumpDetector.update (*transport, sampleRate, numSamples);
+    else
+        jumpDetector.reset();
+    clock.updateClock (transport->bpm, transport->ppqPosition, sampleRate, triplet, relocated);
     const bool running = report.transport.running;
 
     // The count is read before the receiver, so a display attached in between is seen as new

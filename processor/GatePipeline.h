@@ -3,6 +3,7 @@
 #include "processor/CrxFoldbackDistortion.h"
 #include "processor/EngineParameters.h"
 #include "processor/GateEnvelope.h"
+#include "processor/HostJumpDetector.h"
 #include "processor/HostTransport.h"
 #include "processor/LadderLowpass.h"
 #include "processor/LadderLowpassPair.h"
@@ -104,6 +105,7 @@ private:
     DisplayFeeds& feeds;
 
     TransportFollower follower;
+    HostJumpDetector jumpDetector;
     StepClock clock;
     GateEnvelope envelope;
     NoiseSource noise;

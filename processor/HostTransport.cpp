@@ -42,7 +42,7 @@ std::optional<HostTransport> HostTransportResolver::resolve (const HostPositionR
             double ppq = 0.0;
             if (derivePpq (*report, bpm, sampleRate, ppq))
             {
-                last = { report->isPlaying, bpm, ppq };
+                last = { report->isPlaying, bpm, ppq, report->timeInSamples.has_value(), report->timeInSamples.value_or (0), true };
                 known = true;
                 lastBlockLength = blockLength;
                 return last;
@@ -53,6 +53,7 @@ std::optional<HostTransport> HostTransportResolver::resolve (const HostPositionR
     if (! known)
         return std::nullopt;
 
+    last.reported = false;
     if (last.isPlaying && sampleRate > 0.0)
     {
         const double advanced = last.ppqPosition + (double) lastBlockLength * last.bpm / (60.0 * sampleRate);

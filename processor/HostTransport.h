@@ -25,6 +25,11 @@ struct HostTransport
     bool isPlaying = false;
     double bpm = 120.0;
     double ppqPosition = 0.0;
+    // The host's position in samples, when it gave one.
+    bool hasTimeInSamples = false;
+    std::int64_t timeInSamples = 0;
+    // False when the host gave no position for this block and the last one was continued.
+    bool reported = true;
 };
 
 // Turns what hosts really send into a usable transport, or none.

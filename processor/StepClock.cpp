@@ -44,15 +44,16 @@ namespace
     }
 }
 
-void StepClock::updateClock (double bpm, double ppqPosition, double sampleRate, bool triplet) noexcept
+void StepClock::updateClock (double bpm, double ppqPosition, double sampleRate, bool triplet, bool relocated) noexcept
 {
     const double previousAnchor = anchorPpq, previousStep = samplesPerStep;
     bool reanchored = false;
 
     // Read before it is cleared: the clearing exchange is a locked operation, rarely needed.
     const bool resync = controls.resyncRequested.load (std::memory_order_relaxed) && controls.resyncRequested.exchange (false);
-    if (bpm != tempoInUse || std::isnan (tempoInUse) || resync)
+    if (bpm != tempoInUse || std::isnan (tempoInUse) || resync || relocated)
     {
+        relocationPending = relocated;
         tempoInUse = bpm;
         anchorPpq = ppqPosition;
         samplesSinceAnchor = 0;

@@ -11,7 +11,8 @@ namespace korvane
 
 // The anchored step clock. At an anchor it takes the host's position in quarter notes; from
 // then on it counts samples at the anchor's tempo. It re-anchors only when the tempo changes or
-// a resync is requested, so host loop jumps while playing do not move the pattern.
+// a resync is requested, so host loop jumps while playing do not move the pattern, unless the
+// caller reports the block as relocated (the "Follow Host Position" option).
 //
 // Steps are laid out four to a beat whatever the triplet mode: in triplet mode the fourth step
 // of every beat is never reached.
@@ -25,8 +26,10 @@ public:
     // it locates itself on every sample; both give the same steps and positions.
     void setCountsWithinSteps (bool shouldCount) noexcept { countsWithinSteps = shouldCount; samplesBeforeRecheck = 0; }
 
-    // Once per block: re-anchor if needed, then derive the block's step lengths.
-    void updateClock (double bpm, double ppqPosition, double sampleRate, bool triplet) noexcept;
+    // Once per block: re-anchor if needed, then derive the block's step lengths. relocated
+    // re-anchors at the host's position too; the step found there plays as a new step unless
+    // its note has just been played.
+    void updateClock (double bpm, double ppqPosition, double sampleRate, bool triplet, bool relocated = false) noexcept;
 
     struct Sample
     {
@@ -97,6 +100,8 @@ private:
 
     float swingOfDelay = -1.0f;     // the swing the delay below was computed for
     int swingDelay = 0;
+
+    bool relocationPending = false; // re-anchored at a jump: the trigger memory follows
 };
 
 // Called once per sample: defined here so that the pipeline inlines it.
@@ -117,6 +122,16 @@ inline StepClock::Sample StepClock::advance (const Pattern& pattern, float timeO
     else
     {
         locate (n, timeOffset, lengthBeats);
+        if (relocationPending)
+        {
+            // After a jump the steps start afresh from where the host now is, except that a
+            // note already played in this very step is not played twice.
+            relocationPending = false;
+            if (currentStep != lastTriggeredStep)
+                lastTriggeredStep = -1;
+            if (unshiftedStep != lastBeatStep)
+                lastBeatStep = -1;
+        }
     }
 
     Sample s;

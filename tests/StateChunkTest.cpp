@@ -53,6 +53,7 @@ TEST (StateChunk, ListsSevenFixedAttributesThenParametersThenInternalValues)
         expected.add (p.getParameterList().getParameterName (i));
     for (int i = 0; i < InternalValueStore::numEntries; ++i)
         expected.add (InternalValueStore::keys[i]);
+    expected.add ("followHostPosition"); // last, where older readers pass it over
 
     ASSERT_EQ (xml->getNumAttributes(), expected.size());
     for (int i = 0; i < expected.size(); ++i)
@@ -85,6 +86,33 @@ TEST (StateChunk, RestoresEveryParameterAndInternalValue)
     EXPECT_EQ (copy.getChannelName(), "Lead Vox");
     EXPECT_EQ (copy.getEditorCurrentHeight(), 700);
     EXPECT_EQ (copy.getEditorDefaultHeight(), 540);
+}
+
+TEST (StateChunk, FollowHostPositionSurvivesSaveAndRestoreAndIsOffWhenMissing)
+{
+    for (const bool on : { true, false })
+    {
+        KorvaneAudioProcessor source;
+        source.setFollowHostPosition (on);
+        EXPECT_TRUE (textOf (stateOf (source)).endsWith (juce::String (" followHostPosition=\"") + (on ? "1" : "0") + "\"/>"));
+
+        KorvaneAudioProcessor copy;
+        copy.setFollowHostPosition (! on);
+        restore (copy, stateOf (source));
+        EXPECT_EQ (copy.getFollowHostPosition(), on);
+    }
+
+    // Chunks written before the option existed, or with a value that is not "1", turn it off.
+    for (const char* text : { "<Q7PLUGINSETTINGS pluginName=\"Korvane\" Mix=\"0.5\"/>",
+                              "<Q7PLUGINSETTINGS pluginName=\"Korvane\" followHostPosition=\"yes\"/>" })
+    {
+        KorvaneAudioProcessor p;
+        p.setFollowHostPosition (true);
+        restore (p, juce::String (text));
+        EXPECT_FALSE (p.getFollowHostPosition()) << text;
+    }
+    KorvaneAudioProcessor fresh;
+    EXPECT_FALSE (fresh.getFollowHostPosition());
 }
 
 TEST (StateChunk, MissingAttributesTakeTheirReadDefaults)
