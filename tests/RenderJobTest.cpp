@@ -262,3 +262,81 @@ TEST_F (RenderJobFixture, PresetsAndSavedStatesSetTheGateBeforeRendering)
     EXPECT_NE (err.str().find ("unknown preset 'No Such Preset'"), std::string::npos);
     EXPECT_FALSE (folder.getChildFile ("x.wav").exists());
 }
+
+TEST_F (RenderJobFixture, ALoopedTransportDriftsUnlessTheGateFollowsIt)
+{
+    // A constant 1.0 for four passes of a 3-beat loop (120 BPM, 48 kHz) over the 4-beat pattern.
+    constexpr int pass = 72000;
+    const auto input = folder.getChildFile ("ones.wav");
+    {
+        juce::AudioBuffer<float> ones (1, 4 * pass);
+        juce::FloatVectorOperations::fill (ones.getWritePointer (0), 1.0f, 4 * pass);
+        std::unique_ptr<juce::AudioFormatWriter> writer (juce::WavAudioFormat().createWriterFor (
+            new juce::FileOutputStream (input), 48000.0, 1, 32, {}, 0));
+        ASSERT_TRUE (writer->writeFromAudioSampleBuffer (ones, 0, 4 * pass));
+    }
+    {
+        KorvaneAudioProcessor saved;
+        saved.setFollowHostPosition (true);
+        juce::MemoryBlock chunk;
+        saved.getStateInformation (chunk);
+        ASSERT_TRUE (folder.getChildFile ("follow.chunk").replaceWithData (chunk.getData(), chunk.getSize()));
+    }
+
+    // A plain gate whose step volumes (k + 1) / 16 name the steps; blocks of 512 samples do
+    // not divide the loop, so the render must cut them where the transport jumps.
+    std::vector<std::string> gate { input.getFullPathName().toStdString(), "-o", path ("looped.wav"), "-q", "--loop", "0:3" };
+    for (const char* setting : { "Attack=0", "Hold=0", "Decay=0", "Sustain=1", "Release=0", "Swing=0" })
+        gate.insert (gate.end(), { "--set", setting });
+    for (int s = 1; s <= 16; ++s)
+    {
+        gate.insert (gate.end(), { "--set", juce::String::formatted ("StepLength-%02d-A=0.375", s).toStdString() });
+        gate.insert (gate.end(), { "--set", "StepVolume-" + juce::String::formatted ("%02d", s).toStdString() + "-A="
+                                                + std::to_string ((s) / 16.0) });
+    }
+
+    struct Case { std::vector<std::string> extra; std::vector<int> firstStepOfEachPass; };
+    const Case cases[] = {
+        { {}, { 0, 12, 8, 4 } },                                              // the pattern counts on
+        { { "--follow-host-position" }, { 0, 0, 0, 0 } },
+        { { "--state", path ("follow.chunk") }, { 0, 0, 0, 0 } },             // the option from a saved state
+    };
+    for (const auto& c : cases)
+    {
+        auto args = gate;
+        args.insert (args.end(), c.extra.begin(), c.extra.end());
+        SCOPED_TRACE (c.extra.empty() ? std::string ("not following") : c.extra.front());
+        ASSERT_EQ (run (args), RenderExit::ok) << err.str();
+        const auto result = read (folder.getChildFile ("looped.wav"));
+        ASSERT_EQ (result.samples.getNumSamples(), 4 * pass);
+        const float* left = result.samples.getReadPointer (0);
+
+        std::vector<int> firstSteps;
+        std::vector<std::vector<int>> startsPerPass;
+        for (int k = 0; k < 4; ++k)
+        {
+            firstSteps.push_back ((int) std::lround (left[k * pass + 100] * 16.0f) - 1);
+            std::vector<int> starts;
+            bool silent = true;
+            for (int i = 0; i < pass; ++i)
+            {
+                const bool sounding = std::fabs (left[k * pass + i]) > 1.0e-4f;
+                if (sounding && silent)
+                    starts.push_back (i);
+                silent = ! sounding;
+            }
+            startsPerPass.push_back (starts);
+        }
+        EXPECT_EQ (firstSteps, c.firstStepOfEachPass);
+        // Every pass has its twelve notes on the grid of 6000-sample steps from the loop start.
+        for (const auto& starts : startsPerPass)
+        {
+            ASSERT_EQ (starts.size(), 12u);
+            for (size_t s = 0; s < starts.size(); ++s)
+                EXPECT_EQ (starts[s], (int) s * 6000);
+        }
+    }
+
+    EXPECT_EQ (run ({ "-o", path ("x.wav"), "--loop", "0:0.00001" }), RenderExit::usageError);
+    EXPECT_NE (err.str().find ("shorter than one sample"), std::string::npos);
+}

@@ -42,6 +42,16 @@ TEST (RenderOptions, ReadsEveryOptionInBothSpellings)
     EXPECT_TRUE (parse ({ "--help" }).options.showHelp);
     EXPECT_TRUE (parse ({ "-h" }).options.showHelp);
     EXPECT_TRUE (parse ({ "--list-parameters" }).options.listParameters);
+
+    const auto looped = parse ({ "--loop", "1:4.5", "--follow-host-position" });
+    ASSERT_EQ (looped.error, "");
+    EXPECT_TRUE (looped.options.loop);
+    EXPECT_EQ (looped.options.loopStart, 1.0);
+    EXPECT_EQ (looped.options.loopEnd, 4.5);
+    EXPECT_TRUE (looped.options.followHostPosition);
+    EXPECT_EQ (parse ({ "--loop=-2:0.5" }).options.loopStart, -2.0);
+    EXPECT_FALSE (parse ({}).options.loop);
+    EXPECT_FALSE (parse ({}).options.followHostPosition);
 }
 
 TEST (RenderOptions, RejectsBadCommandLinesWithOneLineReasons)
@@ -70,6 +80,13 @@ TEST (RenderOptions, RejectsBadCommandLinesWithOneLineReasons)
         { { "--output=" }, "--output needs a file name" },
         { { "a.wav", "b.wav" }, "more than one input file" },
         { { "--sample-rate", "44100", "in.wav" }, "--sample-rate sets the demo's rate" },
+        { { "--loop" }, "--loop needs START:END" },
+        { { "--loop", "3" }, "bad loop '3'" },
+        { { "--loop", "0:x" }, "bad loop '0:x'" },
+        { { "--loop", ":3" }, "bad loop" },
+        { { "--loop", "0:inf" }, "bad loop" },
+        { { "--loop", "3:3" }, "END must come after START" },
+        { { "--loop", "4:1" }, "END must come after START" },
     };
     for (const auto& c : cases)
     {
@@ -83,6 +100,7 @@ TEST (RenderOptions, HelpNamesEveryOption)
 {
     const auto help = renderUsage();
     for (const char* option : { "--output", "--tempo", "--start", "--stopped", "--set", "--block-size",
-                                "--sample-rate", "--list-parameters", "--quiet", "--help" })
+                                "--sample-rate", "--list-parameters", "--quiet", "--help", "--loop",
+                                "--follow-host-position" })
         EXPECT_NE (help.find (option), std::string::npos) << option;
 }

@@ -31,6 +31,9 @@ one_line_error "unknown parameter" err.txt "unknown parameter name 'Nope'"
 "$render" --set Swing=abc 2> err.txt; check "bad value" 2 $?
 one_line_error "bad value" err.txt "bad value 'abc' for Swing"
 
+"$render" --loop 3:1 2> err.txt; check "bad loop" 2 $?
+one_line_error "bad loop" err.txt "END must come after START"
+
 mkdir -p out
 "$render" --output out/korvane-demo.wav > stdout.txt 2> err.txt; check "demo render" 0 $?
 [ -s out/korvane-demo.wav ] || { echo "FAIL: no demo file"; failures=$((failures + 1)); }

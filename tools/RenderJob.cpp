@@ -103,6 +103,9 @@ int runRenderJob (const std::vector<std::string>& args, std::ostream& out, std::
             return fail (RenderExit::usageError, "unknown preset '" + options.presetName + "' (see --list-presets)");
     }
 
+    if (options.followHostPosition)
+        processor->setFollowHostPosition (true);
+
     // Parameter names are checked before any file is touched.
     std::vector<std::pair<int, float>> parameterValues;
     for (const auto& [name, value] : options.parameterValues)
@@ -151,6 +154,10 @@ int runRenderJob (const std::vector<std::string>& args, std::ostream& out, std::
         totalSamples = demo->getLengthInSamples();
     }
 
+    RenderPlayHead playHead (options.tempo, options.startPosition, options.playing, sampleRate);
+    if (options.loop && ! playHead.setLoop (options.loopStart, options.loopEnd))
+        return fail (RenderExit::usageError, "the loop is shorter than one sample at this tempo and sample rate");
+
     //==================================================================== output
     const auto outputFile = cwd.getChildFile (juce::String (options.outputPath));
     if (inputFile != juce::File() && (outputFile == inputFile || isSameFile (outputFile, inputFile)))
@@ -184,7 +191,6 @@ int runRenderJob (const std::vector<std::string>& args, std::ostream& out, std::
     for (const auto& [index, value] : parameterValues)
         processor->getParameterList().setParameter (index, value);
 
-    RenderPlayHead playHead (options.tempo, options.startPosition, options.playing, sampleRate);
     processor->setPlayHead (&playHead);
     processor->prepareToPlay (sampleRate, blockSize);
 
@@ -200,7 +206,8 @@ int runRenderJob (const std::vector<std::string>& args, std::ostream& out, std::
             return fail (RenderExit::interrupted, "interrupted; " + quoted (outputFile) + " was not written");
         }
 
-        const int n = (int) std::min<juce::int64> (blockSize, totalSamples - done);
+        // A block ends where the transport loops, as in a DAW.
+        const int n = (int) std::min<juce::int64> ({ (juce::int64) blockSize, totalSamples - done, playHead.samplesBeforeLoopEnd() });
         juce::AudioBuffer<float> view (block.getArrayOfWritePointers(), channels, n);
         if (reader != nullptr)
         {

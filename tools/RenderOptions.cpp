@@ -54,6 +54,11 @@ std::string renderUsage()
         "      --start PPQ        transport position at the first sample, in quarter notes\n"
         "                         (default 0)\n"
         "      --stopped          the host transport is stopped (default: playing)\n"
+        "      --loop START:END   the transport loops like a DAW: on reaching END it jumps\n"
+        "                         back to START (quarter notes, e.g. --loop 0:3)\n"
+        "      --follow-host-position\n"
+        "                         the gate follows the transport's loops and relocations\n"
+        "                         (the plug-in's \"Follow Host Position\" option)\n"
         "      --set NAME=VALUE   set a parameter before rendering; VALUE is normalised 0..1,\n"
         "                         e.g. --set Swing=0.4 --set EchoActive=1 (repeatable)\n"
         "      --block-size N     samples per processing block, 1..65536 (default 512)\n"
@@ -125,6 +130,24 @@ ParsedRenderOptions parseRenderOptions (const std::vector<std::string>& args)
         else if (name == "--stopped")
         {
             o.playing = false;
+        }
+        else if (name == "--follow-host-position")
+        {
+            o.followHostPosition = true;
+        }
+        else if (name == "--loop")
+        {
+            if (! takeValue (value))
+                return fail ("--loop needs START:END in quarter notes, e.g. --loop 0:3");
+            const auto colon = value.find (':');
+            double start = 0.0, end = 0.0;
+            if (colon == std::string::npos || ! readNumber (value.substr (0, colon), start) || ! readNumber (value.substr (colon + 1), end))
+                return fail ("bad loop " + quoted (value) + ": write START:END in quarter notes, e.g. --loop 0:3");
+            if (end <= start)
+                return fail ("bad loop " + quoted (value) + ": END must come after START");
+            o.loop = true;
+            o.loopStart = start;
+            o.loopEnd = end;
         }
         else if (name == "--list-parameters")
         {

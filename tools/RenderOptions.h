@@ -25,6 +25,9 @@ struct RenderOptions
     bool listPresets = false;
     std::string presetName;                // --preset NAME: a factory or user preset
     std::string statePath;                 // --state FILE: a saved state chunk
+    bool loop = false;                     // --loop START:END, in quarter notes
+    double loopStart = 0.0, loopEnd = 0.0;
+    bool followHostPosition = false;       // --follow-host-position
 
     static constexpr int minBlockSize = 1;
     static constexpr int maxBlockSize = 65536;

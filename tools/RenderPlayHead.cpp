@@ -1,6 +1,8 @@
 #include "tools/RenderPlayHead.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace korvane
 {
@@ -30,10 +32,40 @@ juce::Optional<juce::AudioPlayHead::PositionInfo> RenderPlayHead::getPosition() 
     return info;
 }
 
+bool RenderPlayHead::setLoop (double startPpq, double endPpq) noexcept
+{
+    const double samplesPerBeat = 60.0 / tempo * sampleRate;
+    const double length = std::round ((endPpq - startPpq) * samplesPerBeat);
+    if (! (length >= 1.0 && length < 9.0e18))
+        return false;
+    looping = true;
+    loopStart = startPpq;
+    loopLength = (juce::int64) length;
+    // A start before the loop's end runs into it; a start after it never does.
+    samplesToLoopEnd = startPosition < endPpq ? (juce::int64) std::llround ((endPpq - startPosition) * samplesPerBeat) : -1;
+    if (samplesToLoopEnd == 0)
+        samplesToLoopEnd = -1;
+    return true;
+}
+
+juce::int64 RenderPlayHead::samplesBeforeLoopEnd() const noexcept
+{
+    if (! looping || ! playing || samplesToLoopEnd < 0)
+        return std::numeric_limits<juce::int64>::max();
+    return std::max<juce::int64> (1, samplesToLoopEnd - samplesPlayed);
+}
+
 void RenderPlayHead::advance (int numSamples) noexcept
 {
-    if (playing)
-        samplesPlayed += numSamples;
+    if (! playing)
+        return;
+    samplesPlayed += numSamples;
+    if (looping && samplesToLoopEnd > 0 && samplesPlayed >= samplesToLoopEnd)
+    {
+        startPosition = loopStart;
+        samplesPlayed -= samplesToLoopEnd;
+        samplesToLoopEnd = loopLength;
+    }
 }
 
 } // namespace korvane
