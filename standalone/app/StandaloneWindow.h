@@ -1,0 +1,50 @@
+#pragma once
+
+#include "standalone/LoopedFileSource.h"
+#include "standalone/StandaloneEngine.h"
+#include "standalone/StandaloneSettings.h"
+#include "standalone/StandaloneTransport.h"
+#include "standalone/app/TransportBar.h"
+
+#include <juce_audio_utils/juce_audio_utils.h>
+
+namespace korvane
+{
+
+// What the Standalone window works with; owned by the application.
+struct StandaloneParts
+{
+    juce::AudioProcessor& processor;
+    juce::AudioDeviceManager& deviceManager;
+    StandaloneTransport& transport;
+    LoopedFileSource& file;
+    StandaloneEngine& engine;
+    StandaloneSettings& settings;
+};
+
+// The Standalone's window: the transport bar above the plug-in's own editor. Audio files
+// dropped anywhere on it become the looped input; the space bar plays and stops.
+class StandaloneWindow : public juce::DocumentWindow,
+                         private juce::KeyListener
+{
+public:
+    StandaloneWindow (const juce::String& title, StandaloneParts parts);
+    ~StandaloneWindow() override;
+
+    void closeButtonPressed() override;
+
+    // Loads a file as the looped input and, when select is set, switches to it; a bad file
+    // leaves the input that was playing and says why in the window. True when it was loaded.
+    bool openInputFile (const juce::File& file, bool select = true);
+    void showMessage (const juce::String& text, bool isError);
+
+private:
+    class Content;
+
+    bool keyPressed (const juce::KeyPress& key, juce::Component*) override;
+
+    StandaloneParts parts;
+    Content* content = nullptr;
+};
+
+} // namespace korvane

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "standalone/StandaloneTransport.h"
+#include "standalone/TapTempo.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+
+namespace korvane
+{
+
+// The strip above the plug-in's editor in the Standalone window: play and stop, tempo (typed
+// or dragged), tap tempo, the position in bars and beats, the input (device or a looped file),
+// the audio device settings, and a line for messages.
+class TransportBar : public juce::Component,
+                     private juce::Timer
+{
+public:
+    static constexpr int height = 64;
+
+    explicit TransportBar (StandaloneTransport& transport);
+    ~TransportBar() override;
+
+    // Set by the window.
+    std::function<void()> onPlayStateChanged, onTempoChanged, onOpenFile, onAudioSettings;
+    std::function<void (bool useFile)> onInputChanged;
+
+    void setUseFileInput (bool useFile);
+    void setFileName (const juce::String& name);
+    // A message for the user; an error shows in red until the next message.
+    void showMessage (const juce::String& text, bool isError);
+
+    void togglePlay();
+    void refreshFromTransport();
+
+    void resized() override;
+    void paint (juce::Graphics&) override;
+
+private:
+    void timerCallback() override;
+
+    StandaloneTransport& transport;
+    TapTempo tapTempo;
+
+    juce::TextButton playButton { "Play" }, tapButton { "Tap" }, openButton { "Open File..." },
+        audioButton { "Audio Settings..." };
+    juce::Slider tempoSlider { juce::Slider::LinearBar, juce::Slider::TextBoxLeft };
+    juce::Label positionLabel, fileLabel, messageLabel;
+    juce::ComboBox inputBox;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TransportBar)
+};
+
+} // namespace korvane

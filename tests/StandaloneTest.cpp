@@ -1,0 +1,275 @@
+// The Standalone without its window: its transport, the looped file input, the audio callback
+// and its remembered settings. The gate must run in time through the play head it supplies.
+#include "plugin/KorvaneAudioProcessor.h"
+#include "standalone/LoopedFileSource.h"
+#include "standalone/StandaloneEngine.h"
+#include "standalone/StandaloneSettings.h"
+#include "standalone/StandaloneTransport.h"
+#include "standalone/TapTempo.h"
+
+#include <gtest/gtest.h>
+
+using namespace korvane;
+
+namespace
+{
+struct StandaloneFixture : testing::Test
+{
+    juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("korvane-standalone", "");
+
+    StandaloneFixture() { folder.createDirectory(); }
+    ~StandaloneFixture() override { folder.deleteRecursively(); }
+
+    // A WAV file of the given length whose every sample is `level` (channel 1 at half of it).
+    juce::File writeConstant (const char* name, int channels, double rate, int length, float level)
+    {
+        const auto file = folder.getChildFile (name);
+        juce::AudioBuffer<float> buffer (channels, length);
+        for (int c = 0; c < channels; ++c)
+            juce::FloatVectorOperations::fill (buffer.getWritePointer (c), c == 0 ? level : level * 0.5f, length);
+        std::unique_ptr<juce::AudioFormatWriter> writer (juce::WavAudioFormat().createWriterFor (
+            new juce::FileOutputStream (file), rate, (unsigned int) channels, 32, {}, 0));
+        writer->writeFromAudioSampleBuffer (buffer, 0, length);
+        return file;
+    }
+
+    juce::File writeText (const char* name, const char* text)
+    {
+        const auto file = folder.getChildFile (name);
+        file.replaceWithText (text);
+        return file;
+    }
+};
+
+// The processor, transport, file and engine of a Standalone at 48 kHz, as the device drives them.
+struct StandaloneRig
+{
+    KorvaneAudioProcessor processor;
+    StandaloneTransport transport;
+    LoopedFileSource file;
+    StandaloneEngine engine { processor, transport, file };
+
+    explicit StandaloneRig (int block = 480) : blockSize (block)
+    {
+        auto& list = processor.getParameterList();
+        for (const auto& [name, value] : { std::pair<const char*, float> { "Attack", 0.0f }, { "Hold", 0.0f }, { "Decay", 0.0f },
+                                           { "Sustain", 1.0f }, { "Release", 0.0f }, { "Swing", 0.0f } })
+            list.setParameter (list.indexOf (name), value);
+        for (int s = 1; s <= 16; ++s)
+        {
+            list.setParameter (list.indexOf (PluginParameterList::stepLengthName (s, 0)), 0.375f);
+            list.setParameter (list.indexOf (PluginParameterList::stepVolumeName (s, 0)), 1.0f);
+        }
+        processor.setInternalValue ("viAutoRunInStopMode", false);
+        engine.prepare (48000.0, blockSize);
+    }
+
+    // Runs the device for numSamples with the given input on both channels; the left output.
+    std::vector<float> run (int numSamples, float deviceInput = 0.0f)
+    {
+        std::vector<float> result;
+        std::vector<float> inL ((size_t) blockSize, deviceInput), inR ((size_t) blockSize, deviceInput);
+        std::vector<float> outL ((size_t) blockSize), outR ((size_t) blockSize), outExtra ((size_t) blockSize, 9.0f);
+        const float* ins[] = { inL.data(), inR.data() };
+        float* outs[] = { outL.data(), outR.data(), outExtra.data() };
+        for (int done = 0; done < numSamples; done += blockSize)
+        {
+            engine.process (ins, 2, outs, 3, blockSize);
+            result.insert (result.end(), outL.begin(), outL.end());
+            EXPECT_EQ (outExtra[0], 0.0f);
+        }
+        return result;
+    }
+
+    int blockSize;
+};
+
+std::vector<int> noteStarts (const std::vector<float>& out)
+{
+    std::vector<int> starts;
+    bool silent = true;
+    for (size_t i = 0; i < out.size(); ++i)
+    {
+        const bool sounding = std::abs (out[i]) > 1.0e-3f;
+        if (sounding && silent)
+            starts.push_back ((int) i);
+        silent = ! sounding;
+    }
+    return starts;
+}
+} // namespace
+
+TEST_F (StandaloneFixture, PlayAt120BpmGatesALoopedFileOnExact6000SampleSteps)
+{
+    StandaloneRig rig;
+    // 7000 samples: the loop comes round in the middle of steps, and must not disturb the gate.
+    ASSERT_EQ (rig.file.load (writeConstant ("loop.wav", 2, 48000.0, 7000, 0.5f), 48000.0), "");
+    rig.engine.setInput (StandaloneEngine::Input::file);
+
+    // Stopped, with auto-run off, the file passes ungated (while the clock runs on to step 2).
+    auto out = rig.run (14400);
+    EXPECT_NEAR (out[3000], 0.5f, 1.0e-3f);
+    EXPECT_NEAR (out[9000], 0.5f, 1.0e-3f);
+
+    rig.transport.setTempo (120.0);
+    rig.transport.play();
+    out = rig.run (16 * 6000);
+    std::vector<int> expected;
+    for (int s = 0; s < 16; ++s)
+        expected.push_back (s * 6000);
+    EXPECT_EQ (noteStarts (out), expected);
+    EXPECT_NEAR (out[100], 0.5f, 1.0e-3f);
+    EXPECT_EQ (rig.processor.getBpm(), 120.0);
+    EXPECT_TRUE (rig.processor.isHostPlaying());
+    // 16 steps are four beats: bar 2, beat 1.
+    EXPECT_DOUBLE_EQ (rig.transport.getDisplayPpq(), 4.0);
+    EXPECT_EQ (StandaloneTransport::barsAndBeats (rig.transport.getDisplayPpq()), "2.1");
+}
+
+TEST_F (StandaloneFixture, ThePlayHeadReportsWhatAHostReports)
+{
+    StandaloneRig rig (512);
+    rig.transport.setTempo (90.0);
+    rig.transport.play();
+    rig.run (512 * 10);
+
+    rig.transport.beginBlock();
+    const auto info = rig.transport.getPosition();
+    ASSERT_TRUE (info.hasValue());
+    EXPECT_TRUE (info->getIsPlaying());
+    EXPECT_EQ (info->getBpm().orFallback (0.0), 90.0);
+    EXPECT_EQ (info->getTimeInSamples().orFallback (0), 5120);
+    EXPECT_DOUBLE_EQ (info->getPpqPosition().orFallback (0.0), 5120.0 * 90.0 / (60.0 * 48000.0));
+    const auto sig = info->getTimeSignature().orFallback (juce::AudioPlayHead::TimeSignature { 3, 8 });
+    EXPECT_EQ (sig.numerator, 4);
+    EXPECT_EQ (sig.denominator, 4);
+
+    // Stop holds the position; play starts again from bar 1.
+    rig.transport.stop();
+    rig.run (512);
+    EXPECT_FALSE (rig.processor.isHostPlaying());
+    rig.transport.beginBlock();
+    EXPECT_EQ (rig.transport.getPosition()->getTimeInSamples().orFallback (0), 5120);
+    rig.transport.play();
+    EXPECT_TRUE (rig.transport.beginBlock());
+    EXPECT_EQ (rig.transport.getPosition()->getTimeInSamples().orFallback (-1), 0);
+
+    // The tempo stays within 20..300 BPM.
+    for (const auto& [asked, got] : { std::pair { 10.0, 20.0 }, { 301.0, 300.0 }, { 133.3, 133.3 } })
+    {
+        rig.transport.setTempo (asked);
+        EXPECT_EQ (rig.transport.getTempo(), got);
+    }
+}
+
+TEST_F (StandaloneFixture, DeviceInputIsGatedAndABadFileLeavesThePreviousInputPlaying)
+{
+    StandaloneRig rig;
+    rig.transport.play();
+    auto out = rig.run (12000, 0.25f);
+    EXPECT_NEAR (out[100], 0.25f, 1.0e-3f);
+    EXPECT_NEAR (out[6100], 0.25f, 1.0e-3f);
+    EXPECT_LT (std::abs (out[5900]), 1.0e-3f);   // the gate closed before the next step
+
+    ASSERT_EQ (rig.file.load (writeConstant ("good.wav", 1, 48000.0, 4800, 0.5f), 48000.0), "");
+    rig.engine.setInput (StandaloneEngine::Input::file);
+    const struct { juce::File file; const char* reason; } bad[] = {
+        { folder.getChildFile ("missing.wav"), "no such file" },
+        { writeText ("notes.wav", "not audio at all"), "not a WAV or AIFF audio file" },
+        { folder, "it is a folder" },
+        { writeConstant ("empty.wav", 2, 48000.0, 0, 0.5f), "holds no audio" },
+    };
+    for (const auto& b : bad)
+    {
+        const auto message = rig.file.load (b.file, 48000.0);
+        EXPECT_TRUE (message.contains (b.reason)) << message;
+        EXPECT_TRUE (message.startsWith ("cannot open ")) << message;
+    }
+    EXPECT_EQ (rig.file.getFile().getFileName(), "good.wav");
+    out = rig.run (12000, 0.25f);
+    EXPECT_NEAR (out[100], 0.5f, 1.0e-3f);   // the good file plays on, gated in time
+    EXPECT_NEAR (out[6100], 0.5f, 1.0e-3f);
+    EXPECT_LT (std::abs (out[5900]), 1.0e-3f);
+}
+
+TEST_F (StandaloneFixture, AFileAtAnotherRateIsPlayedAtTheDevicesRate)
+{
+    // 0.1 s at 24 kHz: 0.5 for its first half, then silence. At 48 kHz the loop is 4800 samples.
+    const auto path = folder.getChildFile ("half.wav");
+    {
+        juce::AudioBuffer<float> buffer (1, 2400);
+        buffer.clear();
+        juce::FloatVectorOperations::fill (buffer.getWritePointer (0), 0.5f, 1200);
+        std::unique_ptr<juce::AudioFormatWriter> writer (juce::WavAudioFormat().createWriterFor (
+            new juce::FileOutputStream (path), 24000.0, 1, 32, {}, 0));
+        writer->writeFromAudioSampleBuffer (buffer, 0, 2400);
+    }
+    LoopedFileSource file;
+    ASSERT_EQ (file.load (path, 48000.0), "");
+
+    std::vector<float> left, right;
+    juce::AudioBuffer<float> block (2, 600);
+    for (int k = 0; k < 14; ++k)
+    {
+        ASSERT_TRUE (file.read (block, 600, k == 0));
+        left.insert (left.end(), block.getReadPointer (0), block.getReadPointer (0) + 600);
+        right.insert (right.end(), block.getReadPointer (1), block.getReadPointer (1) + 600);
+    }
+    for (const auto& [i, level] : { std::pair { 1000, 0.5f }, { 2300, 0.5f }, { 2500, 0.0f }, { 4700, 0.0f },
+                                   { 4900, 0.5f }, { 7100, 0.5f }, { 7300, 0.0f }, { 8300, 0.0f } })
+    {
+        EXPECT_NEAR (left[(size_t) i], level, 2.0e-2f) << "sample " << i;
+        EXPECT_EQ (right[(size_t) i], left[(size_t) i]) << "a mono file plays on both sides";
+    }
+}
+
+TEST (StandaloneTapTempo, TheTempoOfTheLastTapsAndAFreshStartAfterAPause)
+{
+    TapTempo tap;
+    EXPECT_FALSE (tap.tap (10.0).has_value());
+    EXPECT_DOUBLE_EQ (*tap.tap (10.5), 120.0);
+    EXPECT_DOUBLE_EQ (*tap.tap (11.0), 120.0);
+    EXPECT_NEAR (*tap.tap (11.6), 60.0 / (1.6 / 3.0), 1.0e-9);
+    EXPECT_FALSE (tap.tap (14.0).has_value()); // more than two seconds later: starts afresh
+    EXPECT_DOUBLE_EQ (*tap.tap (15.0), 60.0);
+}
+
+TEST_F (StandaloneFixture, SettingsAreRememberedBetweenRuns)
+{
+    const auto location = folder.getChildFile ("config/VelmoraLab/KorvaneStandalone.settings");
+    const auto loop = folder.getChildFile ("drums.wav");
+    juce::XmlElement device ("DEVICESETUP");
+    device.setAttribute ("deviceType", "ALSA");
+    juce::MemoryBlock state ("abc\0def", 7);
+    {
+        StandaloneSettings settings (location);
+        EXPECT_EQ (settings.getTempo(), 120.0);
+        EXPECT_FALSE (settings.getPlaying());
+        EXPECT_EQ (settings.getInputFile(), juce::File());
+        EXPECT_FALSE (settings.getUseFileInput());
+        EXPECT_EQ (settings.getAudioDeviceState(), nullptr);
+
+        settings.setTempo (97.5);
+        settings.setPlaying (true);
+        settings.setInputFile (loop);
+        settings.setUseFileInput (true);
+        settings.setAudioDeviceState (&device);
+        settings.setPluginState (state);
+        EXPECT_TRUE (settings.save());
+    }
+    EXPECT_TRUE (location.existsAsFile());
+    EXPECT_TRUE (location.loadFileAsString().contains ("97.5"));
+
+    StandaloneSettings again (location);
+    EXPECT_EQ (again.getTempo(), 97.5);
+    EXPECT_TRUE (again.getPlaying());
+    EXPECT_EQ (again.getInputFile(), loop);
+    EXPECT_TRUE (again.getUseFileInput());
+    const auto restored = again.getAudioDeviceState();
+    ASSERT_NE (restored, nullptr);
+    EXPECT_EQ (restored->getStringAttribute ("deviceType"), "ALSA");
+    EXPECT_EQ (again.getPluginState(), state);
+
+    // The usual place is in the user's configuration folder.
+    EXPECT_TRUE (StandaloneSettings::defaultLocation().isAChildOf (juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)));
+}
