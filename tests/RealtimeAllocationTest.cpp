@@ -1,10 +1,12 @@
 // processBlock must not allocate: every operator new (and, outside sanitizer builds, every
 // malloc) made on the audio thread while the counter is armed is counted.
 #include "GateRenderer.h"
+#include "standalone/StandaloneEngine.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cmath>
 #include <cstdlib>
 #include <new>
 
@@ -122,6 +124,7 @@ TEST (RealtimeSafety, ProcessBlockAllocatesNothingWithEveryFeatureOn)
         r.setSteps ({ 0.875f, 0.875f, 0.375f, 0.125f, 0.625f, 0.625f, 0.875f, 0.375f });
         r.processor.setInternalValue ("viDawTimingOffsetState", 1.0);
         r.processor.setInternalValue ("viDawTimingOffsetInSamples", 300);
+        r.processor.setFollowHostPosition (true);
 
         QuietMeter in, out;
         QuietDisplay display;
@@ -140,8 +143,9 @@ TEST (RealtimeSafety, ProcessBlockAllocatesNothingWithEveryFeatureOn)
                 for (int i = 0; i < 256; ++i)
                     buffer.setSample (c, i, std::sin ((float) (block * 256 + i) * 0.01f));
 
-            // The host plays, stops, drops the position, changes tempo; the user bypasses and mutes.
-            const double ppq = block * 256.0 / 24000.0;
+            // The host plays, stops, drops the position, changes tempo, loops over 3 beats at the
+            // end (followed); the user bypasses and mutes.
+            const double ppq = std::fmod (block * 256.0 / 24000.0, block < 1500 ? 1.0e9 : 3.0);
             auto position = playing;
             position.setPpqPosition (ppq);
             position.setIsPlaying (block % 500 < 400);
@@ -160,6 +164,46 @@ TEST (RealtimeSafety, ProcessBlockAllocatesNothingWithEveryFeatureOn)
         r.processor.setOutputMeter (nullptr);
         r.processor.setWaveDisplay (nullptr);
     }
+}
+
+TEST (RealtimeSafety, TheStandaloneCallbackAllocatesNothing)
+{
+    // The device callback with a looped file, through play, stop, tempo changes and the file
+    // coming round, and with the device input.
+    KorvaneAudioProcessor processor;
+    StandaloneTransport transport;
+    LoopedFileSource file;
+    StandaloneEngine engine (processor, transport, file);
+    const auto path = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("korvane-loop", ".wav");
+    {
+        juce::AudioBuffer<float> loop (2, 1000);
+        for (int i = 0; i < 1000; ++i)
+            loop.setSample (0, i, std::sin ((float) i * 0.05f));
+        loop.copyFrom (1, 0, loop, 0, 0, 1000);
+        std::unique_ptr<juce::AudioFormatWriter> writer (juce::WavAudioFormat().createWriterFor (
+            new juce::FileOutputStream (path), 48000.0, 2, 24, {}, 0));
+        writer->writeFromAudioSampleBuffer (loop, 0, 1000);
+    }
+    ASSERT_EQ (file.load (path, 48000.0), "");
+    path.deleteFile();
+    engine.prepare (48000.0, 256);
+
+    std::vector<float> inL (256, 0.1f), inR (256, 0.2f), outL (256), outR (256);
+    const float* ins[] = { inL.data(), inR.data() };
+    float* outs[] = { outL.data(), outR.data() };
+
+    allocations = 0;
+    for (int block = 0; block < 1000; ++block)
+    {
+        if (block % 200 == 10) transport.play();
+        if (block % 200 == 150) transport.stop();
+        transport.setTempo (block < 500 ? 120.0 : 133.0);
+        engine.setInput (block % 400 < 300 ? StandaloneEngine::Input::file : StandaloneEngine::Input::device);
+
+        ArmedScope scope;
+        engine.process (ins, 2, outs, 2, block % 3 == 0 ? 256 : 100);
+    }
+    EXPECT_EQ (allocations.load(), 0);
 }
 
 TEST (RealtimeSafety, TheCounterSeesAllocations)
