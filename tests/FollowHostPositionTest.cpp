@@ -14,7 +14,8 @@ constexpr float shortStep = 0.375f;
 constexpr double samplesPerBeat = 24000.0; // 120 BPM at 48 kHz
 
 // How a host reports one position.
-enum class Report { ppqAndSamples, ppqOnly, samplesOnly, roundedPpqAndSamples, roundedPpqOnly, jitteringPpqOnly };
+enum class Report { ppqAndSamples, ppqOnly, samplesOnly, roundedPpqAndSamples, roundedPpqOnly, jitteringPpqOnly,
+                    everyThirdBlock };
 
 const char* nameOf (Report r)
 {
@@ -26,6 +27,7 @@ const char* nameOf (Report r)
         case Report::roundedPpqAndSamples: return "ppq rounded to 1/1920 beat, and samples";
         case Report::roundedPpqOnly: return "ppq rounded to 1/1920 beat only";
         case Report::jitteringPpqOnly: return "ppq off by up to 1/200 beat, no samples";
+        case Report::everyThirdBlock: return "ppq and samples in every third block only";
     }
     return "";
 }
@@ -44,13 +46,14 @@ PositionInfo positionAt (Report r, juce::int64 hostSample, juce::int64 block)
     info.setTimeSignature (juce::AudioPlayHead::TimeSignature {});
     if (r != Report::samplesOnly)
         info.setPpqPosition (ppq);
-    if (r == Report::ppqAndSamples || r == Report::samplesOnly || r == Report::roundedPpqAndSamples)
+    if (r == Report::ppqAndSamples || r == Report::samplesOnly || r == Report::roundedPpqAndSamples || r == Report::everyThirdBlock)
         info.setTimeInSamples (hostSample);
     return info;
 }
 
 constexpr Report allReports[] = { Report::ppqAndSamples, Report::ppqOnly, Report::samplesOnly,
-                                  Report::roundedPpqAndSamples, Report::roundedPpqOnly, Report::jitteringPpqOnly };
+                                  Report::roundedPpqAndSamples, Report::roundedPpqOnly, Report::jitteringPpqOnly,
+                                  Report::everyThirdBlock };
 // Hosts whose loop start is reported exactly (a jittering host anchors wherever it says).
 constexpr Report exactReports[] = { Report::ppqAndSamples, Report::ppqOnly, Report::samplesOnly,
                                     Report::roundedPpqAndSamples, Report::roundedPpqOnly };
@@ -110,7 +113,14 @@ TEST (FollowHostPosition, SteadyPlaySoundsTheSameWithTheOptionOnForEveryKindOfHo
             r->set ("Swing", 0.6f);
             r->set ("TimeOffset", 0.7f);
             r->set ("EchoActive", 1.0f);
-            r->beforeBlock = [report, r] (TestPlayHead& head, juce::int64 pos, int) { head.position = positionAt (report, pos, pos / r->blockSize); };
+            r->beforeBlock = [report, r] (TestPlayHead& head, juce::int64 pos, int)
+            {
+                const auto block = pos / r->blockSize;
+                if (report == Report::everyThirdBlock && block % 3 != 0)
+                    head.position = juce::nullopt; // the gate continues from the last position
+                else
+                    head.position = positionAt (report, pos, block);
+            };
         }
         on.processor.setFollowHostPosition (true);
         const auto a = off.render (5 * 4 * 24000);
