@@ -37,6 +37,7 @@ TransportBar::TransportBar (StandaloneTransport& t) : transport (t)
 
     inputBox.addItem ("Device input", 1);
     inputBox.addItem ("Looped file", 2);
+    inputBox.setSelectedId (1, juce::dontSendNotification);
     inputBox.setTooltip ("INPUT: the audio device's input, or an audio file played in a loop");
     inputBox.onChange = [this] { if (onInputChanged) onInputChanged (inputBox.getSelectedId() == 2); };
     addAndMakeVisible (inputBox);
