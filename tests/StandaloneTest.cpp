@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 using namespace korvane;
 
 namespace
@@ -221,6 +224,45 @@ TEST_F (StandaloneFixture, AFileAtAnotherRateIsPlayedAtTheDevicesRate)
         EXPECT_NEAR (left[(size_t) i], level, 2.0e-2f) << "sample " << i;
         EXPECT_EQ (right[(size_t) i], left[(size_t) i]) << "a mono file plays on both sides";
     }
+}
+
+TEST_F (StandaloneFixture, FilesLoadedWhileTheAudioThreadPlaysArriveWhole)
+{
+    // The message thread swaps two loops while the audio thread plays: every block comes from
+    // one loop only (or is silent, in a block that met the swap), never from a half-made one.
+    StandaloneRig rig;
+    const auto quiet = writeConstant ("quiet.wav", 1, 48000.0, 3000, 0.25f);
+    const auto loud = writeConstant ("loud.wav", 1, 48000.0, 5000, 0.5f);
+    ASSERT_EQ (rig.file.load (quiet, 48000.0), "");
+    rig.engine.setInput (StandaloneEngine::Input::file);
+
+    std::atomic<bool> done { false };
+    std::atomic<int> mixedBlocks { 0 }, blocks { 0 };
+    std::thread audio ([&]
+    {
+        std::vector<float> outL (480), outR (480);
+        float* outs[] = { outL.data(), outR.data() };
+        while (! done.load())
+        {
+            rig.engine.process (nullptr, 0, outs, 2, 480);
+            const float first = outL[0];
+            for (float x : outL)
+                if (std::abs (x - first) > 1.0e-4f)
+                {
+                    mixedBlocks.fetch_add (1);
+                    break;
+                }
+            blocks.fetch_add (1);
+        }
+    });
+    for (int i = 0; i < 40; ++i)
+        EXPECT_EQ (rig.file.load (i % 2 == 0 ? loud : quiet, 48000.0), "");
+    while (blocks.load() < 200)
+        std::this_thread::yield();
+    done = true;
+    audio.join();
+    EXPECT_EQ (mixedBlocks.load(), 0);
+    EXPECT_EQ (rig.file.getFile(), quiet);
 }
 
 TEST (StandaloneTapTempo, TheTempoOfTheLastTapsAndAFreshStartAfterAPause)
