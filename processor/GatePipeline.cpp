@@ -136,6 +136,10 @@ void GatePipeline::process (float* left, float* right, int numSamples, double sa
     else
         jumpDetector.reset();
     clock.updateClock (transport->bpm, transport->ppqPosition, sampleRate, triplet, relocated);
+    // Playback starts with the step at the host's position sounding, whichever step the clock
+    // last played while the host stood still (auto-run keeps it counting).
+    if (report.transport.startedPlaying)
+        clock.forgetTriggeredStep();
     const bool running = report.transport.running;
 
     // The count is read before the receiver, so a display attached in between is seen as new

@@ -42,6 +42,9 @@ public:
         bool beatMark = false;
     };
 
+    // The next step reached plays its note as a new one, even the step played last.
+    void forgetTriggeredStep() noexcept { lastTriggeredStep = -1; }
+
     // Once per sample, before tick(). timeOffset is -1..+1, swing 0..1.
     inline Sample advance (const Pattern& pattern, float timeOffset, float swing) noexcept;
 

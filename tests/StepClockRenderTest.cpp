@@ -220,3 +220,25 @@ TEST (TransportFollower, HostThatNeverReportsPlayingIsJudgedByItsPosition)
     r.render (512);
     EXPECT_FALSE (r.processor.isHostPlaying()); // stood still
 }
+
+TEST (StepClock, PressingPlayAlwaysSoundsTheFirstStep)
+{
+    // Auto-run lets the gate run while the host stands still; whichever step it last played,
+    // the host's Play starts the pattern with its first step heard.
+    for (const int stoppedBlocks : { 2, 14, 25 }) // in step 0, 1 and 2 when Play is pressed
+    {
+        GateRenderer r;
+        r.setPlainEnvelope();
+        r.setSteps (std::vector<float> (16, shortStep), numberedVolumes());
+        r.processor.setInternalValue ("viAutoRunInStopMode", true);
+        const juce::int64 playFrom = stoppedBlocks * 512;
+        r.beforeBlock = [&] (TestPlayHead& head, juce::int64 position, int)
+        {
+            const bool playing = position >= playFrom;
+            head.position = TestPlayHead::playingAt (120.0, playing ? (double) (position - playFrom) / 24000.0 : 0.0, playing);
+        };
+        const auto out = r.render (playFrom + 2 * 6000)[0];
+        EXPECT_NEAR (out[(size_t) (playFrom + 1500)], 1.0f / 16.0f, 1.0e-3f) << "step 1 heard after " << stoppedBlocks << " stopped blocks";
+        EXPECT_NEAR (out[(size_t) (playFrom + 6000 + 1500)], 2.0f / 16.0f, 1.0e-3f) << "then step 2";
+    }
+}
