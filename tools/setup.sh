@@ -10,9 +10,10 @@ packages=(g++ cmake ninja-build pkg-config ccache libasound2-dev libfreetype-dev
   libjpeg-dev zlib1g-dev libgtest-dev libbenchmark-dev fontconfig-config fonts-dejavu-core
   fonts-roboto-unhinted
   xvfb xauth
-  locales
+  locales libjack-jackd2-dev
   libflac12 libvorbisenc2 libvorbisfile3 libvorbis0a libogg0)
 # locales: the tests run once more in a decimal-comma locale (de_DE.UTF-8).
+# libjack-jackd2-dev: JACK as an audio device of the Standalone (besides ALSA).
 # libflac12 ... libogg0: what the plug-in validators in ../shared/qa need at run time.
 
 missing=()
