@@ -72,6 +72,10 @@ void KorvaneAudioProcessorEditor::resized()
 
 void KorvaneAudioProcessorEditor::paint (juce::Graphics& g)
 {
+    // The opaque main component covers the editor except while the corner is held.
+    if (mainComponent != nullptr && ! mainComponent->isResizing())
+        return;
+
     const float H = (float) currentHeight;
     const float W = (float) juce::roundToInt (H * aspectRatio);
 

@@ -1,11 +1,35 @@
 #include "plugin/KorvaneAudioProcessor.h"
 #include "editor/KorvaneAudioProcessorEditor.h"
 #include "presets/UserPresetFiles.h"
+#include "widgets/MainDisplay.h"
 
 #include <cmath>
 
 namespace korvane
 {
+
+namespace
+{
+    // The main display is asked only on the message thread; elsewhere (a processor built by
+    // a render tool or a host's worker thread) a 1080-pixel display is assumed.
+    int displayHeightForEditorSize()
+    {
+        auto* mm = juce::MessageManager::getInstanceWithoutCreating();
+        return mm != nullptr && mm->isThisTheMessageThread() ? getMainDisplayHeight() : fallbackDisplayHeight;
+    }
+}
+
+int KorvaneAudioProcessor::defaultEditorHeightFor (float ratio)
+{
+    return juce::roundToInt ((float) displayHeightForEditorSize() * ratio);
+}
+
+void KorvaneAudioProcessor::setEditorHeightRatio (float ratio)
+{
+    editorHeightRatio = ratio;
+    editorDefaultHeight = defaultEditorHeightFor (ratio);
+    settingsFile->setEditorHeightRatio (ratio);
+}
 
 KorvaneAudioProcessor::KorvaneAudioProcessor()
     : juce::AudioProcessor (BusesProperties()
@@ -21,6 +45,8 @@ KorvaneAudioProcessor::KorvaneAudioProcessor()
     // The settings file and the editor size memory.
     settingsFile = std::make_unique<SettingsFile>();
     editorHeightRatio = (float) settingsFile->getEditorHeightRatio();
+    editorDefaultHeight = defaultEditorHeightFor (editorHeightRatio);
+    editorCurrentHeight = editorDefaultHeight.load();
 
     // Parameters: the 300 named ones, then the 50 reserved host indices.
     parameterList = std::make_unique<PluginParameterList> (static_cast<ParameterChangeHandler*> (this));

@@ -155,6 +155,10 @@ public:
 
     SettingsFile& getSettingsFile() noexcept { return *settingsFile; }
     float getEditorHeightRatio() const noexcept { return editorHeightRatio; }
+    // A new default height as a fraction of the main display's height; written to the
+    // settings file, so that every editor opened later starts at it.
+    void setEditorHeightRatio (float ratio);
+    static int defaultEditorHeightFor (float ratio);
 
     // Editor size memory
     int getEditorDefaultHeight() const noexcept { return editorDefaultHeight; }

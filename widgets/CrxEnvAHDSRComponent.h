@@ -23,6 +23,7 @@ public:
     void setSustain (float x) { update (sustainLevel, x); }
     void setRelease (float x) { update (releaseAmount, x * x); }
     void setHighlightedSegment (int s) { highlightedSegment = s; repaint(); }
+    int getHighlightedSegment() const noexcept { return highlightedSegment; }
     void setMutedAll (bool m)          { isMutedAll = m; repaint(); }
     void setBypassed (bool b)          { isBypassed = b; repaint(); }
     void setStatusFont (const juce::Font* f) { statusFont = f; repaint(); }

@@ -26,6 +26,9 @@ const char* iconFileName (CrxIcon icon) noexcept
         case CrxIcon::init:       return "icon-init.svg";
         case CrxIcon::wordmark:   return "korvane-wordmark.svg";
         case CrxIcon::logoMark:   return "korvane-logo.svg";
+        case CrxIcon::signature:  return "korvane-signature.svg";
+        case CrxIcon::sideLogo:   return "korvane-side-logo.svg";
+        case CrxIcon::familyBadge: return "family-badge.svg";
     }
     return "";
 }

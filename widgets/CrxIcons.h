@@ -12,7 +12,7 @@ namespace korvane
 enum class CrxIcon
 {
     arrowDown, next, previous, undo, redo, play, stop, autoRun, linkArrow,
-    shiftLeft, shiftRight, copy, paste, random, init, wordmark, logoMark
+    shiftLeft, shiftRight, copy, paste, random, init, wordmark, logoMark, signature, sideLogo, familyBadge
 };
 
 // The embedded file name of an icon ("icon-play.svg").

@@ -51,7 +51,7 @@ void PatternCommandTabContentBackground::paint (juce::Graphics& g)
 
         g.setFont (captionFont != nullptr ? captionFont->withHeight (0.3f * h) : g.getCurrentFont().withHeight (0.3f * h));
         g.setColour (juce::Colours::black.withAlpha (0.1f));
-        g.drawFittedText ("PATTERN COMMANDS", getLocalBounds(), juce::Justification::centred, 2, 1.0f);
+        g.drawFittedText ("PATTERN COMMANDS", getLocalBounds(), juce::Justification::centred, 2, 0.5f);
         return;
     }
 

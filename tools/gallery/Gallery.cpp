@@ -1,11 +1,12 @@
 // korvane-gallery: draws every widget of the editor in its states, the icons, and the whole
-// editor at two sizes, into PNG contact sheets for review (no window needed).
+// editor in each of its views at two sizes, into PNG files for review (no window needed).
 //
 //   korvane-gallery [output folder]      (default: ./gallery)
 //   korvane-gallery --live SECONDS [HEIGHT]   open the editor with its displays fed in real
 //                                             time and report its CPU use (needs a display)
 
 #include "ContactSheet.h"
+#include "EditorViews.h"
 #include "LiveEditor.h"
 
 #include "editor/KorvaneAudioProcessorEditor.h"
@@ -380,62 +381,21 @@ void iconSheet (const juce::File& folder)
         }
         sheet.newRow();
     }
-    for (auto icon : { CrxIcon::wordmark, CrxIcon::logoMark })
+    const std::pair<CrxIcon, const char*> logos[] = { { CrxIcon::wordmark, "wordmark" }, { CrxIcon::logoMark, "logo mark" },
+                                                      { CrxIcon::signature, "signature" }, { CrxIcon::sideLogo, "side logo" },
+                                                      { CrxIcon::familyBadge, "family badge" } };
+    for (auto& [icon, caption] : logos)
     {
         juce::Image picture (juce::Image::ARGB, 480, 110, true);
         juce::Graphics g (picture);
         g.fillAll (palette::orange);
         if (auto d = createIcon (icon))
             d->drawWithin (g, { 4.0f, 4.0f, 472.0f, 102.0f }, juce::RectanglePlacement::centred, 1.0f);
-        sheet.add (icon == CrxIcon::wordmark ? "wordmark" : "logo mark", picture);
+        sheet.add (caption, picture);
     }
     sheet.writePng (folder.getChildFile ("icons.png"));
 }
 
-void editorShots (const juce::File& folder)
-{
-    for (int height : { 540, 720 })
-    {
-        KorvaneAudioProcessor processor;
-        processor.setEditorCurrentHeight (height);
-        std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditorIfNeeded());
-        auto& ed = dynamic_cast<KorvaneAudioProcessorEditor&> (*editor);
-        auto& main = ed.getMainComponent();
-
-        feedWave (main.getWaveDisplay(), true);
-        main.getWaveDisplay().refreshChangedArea();
-        main.getInputMeter().tick();
-        main.getOutputMeter().tick();
-        for (int i = 0; i < 3000; ++i)
-        {
-            main.getInputMeter().pushLeft (0.0003f);
-            main.getInputMeter().pushRight (0.0002f);
-            main.getOutputMeter().pushLeft (0.0002f);
-            main.getOutputMeter().pushRight (0.0002f);
-        }
-        main.getInputMeter().pushLeft (0.72f); main.getInputMeter().pushRight (0.64f);
-        main.getOutputMeter().pushLeft (0.55f); main.getOutputMeter().pushRight (0.5f);
-        main.getInputMeter().updateLevels();
-        main.getOutputMeter().updateLevels();
-
-        const auto name = "editor-" + juce::String (editor->getWidth()) + "x" + juce::String (editor->getHeight());
-        {
-            juce::FileOutputStream out (folder.getChildFile (name + ".png"));
-            out.setPosition (0); out.truncate();
-            juce::PNGImageFormat().writeImageToStream (editor->createComponentSnapshot (editor->getLocalBounds()), out);
-        }
-        if (height == 540)
-        {
-            main.resizeStarted();
-            juce::FileOutputStream out (folder.getChildFile ("editor-resizing.png"));
-            out.setPosition (0); out.truncate();
-            juce::PNGImageFormat().writeImageToStream (editor->createComponentSnapshot (editor->getLocalBounds()), out);
-            main.resizeEnded();
-        }
-        processor.editorBeingDeleted (editor.get());
-        editor.reset();
-    }
-}
 } // namespace
 
 int main (int argc, char** argv)
@@ -463,7 +423,7 @@ int main (int argc, char** argv)
 
         juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
     }
-    editorShots (folder);
+    editorViews (folder);
 
     std::cout << "gallery written to " << folder.getFullPathName() << std::endl;
     return 0;

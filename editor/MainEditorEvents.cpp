@@ -1,0 +1,302 @@
+// What the main screen's controls do: every edit goes through the processor's editor path, so
+// that one click or one drag is one undo step and the host hears of it; messages go to the
+// status line.
+#include "editor/MainEditorComponent.h"
+
+#include "editor/KorvaneAudioProcessorEditor.h"
+#include "plugin/KorvaneAudioProcessor.h"
+#include "presets/PresetNames.h"
+
+namespace korvane
+{
+
+namespace
+{
+    juce::int64 now() { return juce::Time::getCurrentTime().toMilliseconds(); }
+}
+
+//============================================================================== status line
+void MainEditorComponent::setStatusTransient (const juce::String& text)
+{
+    if (statusLocked)
+        return;
+    statusTime = now();
+    statusShowsTooltip = false;
+    statusLine.setText (text, juce::dontSendNotification);
+}
+
+void MainEditorComponent::setStatusLasting (const juce::String& text)
+{
+    statusLocked = true;
+    statusLockedTime = now();
+    statusShowsTooltip = false;
+    statusLine.setText (text, juce::dontSendNotification);
+}
+
+//============================================================================== shared routines
+void MainEditorComponent::setParameterByName (const juce::String& name, float value, bool beginTransaction)
+{
+    const int index = parameters.indexOf (name);
+    if (index >= 0)
+        processor.setParameterFromEditor (index, value, beginTransaction, true);
+    if (name != "Bypass" && name != "MuteAll")
+        showChangedEntity (index >= 0 ? parameters.get (index) : nullptr);
+}
+
+void MainEditorComponent::showChangedEntity (const PluginParameter* entry)
+{
+    if (entry == nullptr)
+    {
+        changedNameLabel->setText ({}, juce::dontSendNotification);
+        changedValueLabel->setText ({}, juce::dontSendNotification);
+        return;
+    }
+    changedNameLabel->setText (entry->getName(), juce::dontSendNotification);
+    changedValueLabel->setText (entry->getText(), juce::dontSendNotification);
+    changedEntityTime = now();
+}
+
+void MainEditorComponent::setToggleParameter (const juce::String& name, const juce::Button& button)
+{
+    setParameterByName (name, button.getToggleState() ? 1.0f : 0.0f, true);
+}
+
+int MainEditorComponent::knobIndexOf (const juce::Slider* slider) const noexcept
+{
+    for (int k = 0; k < numKnobs; ++k)
+        if (knobs[(size_t) k].get() == slider)
+            return k;
+    return -1;
+}
+
+void MainEditorComponent::setHoverTracking (bool on)
+{
+    for (auto& button : stepButtons)
+        button->setHoverTrackingEnabled (on);
+    for (auto* row : { &lowerStrips, &upperStrips })
+        for (auto& strip : *row)
+            strip->setHoverTrackingEnabled (on);
+}
+
+//============================================================================== sliders
+void MainEditorComponent::sliderValueChanged (juce::Slider* slider)
+{
+    const float value = (float) slider->getValue();
+    for (int s = 0; s < 16; ++s)
+        if (slider == stepVolumes[(size_t) s].get())
+            return setParameterByName ("StepVolume-" + slider->getName() + "-"
+                                           + PluginParameterList::patternLetter (processor.getSelectedPattern()),
+                                       value, false);
+
+    switch (knobIndexOf (slider))
+    {
+        case -1: return;
+        case zoomKnob:
+            internalValues.setValueAt (InternalValueStore::waveDisplayZoomFactorYNormed, (double) value);
+            waveDisplay->setZoomY (std::pow (20.0f, value));
+            return;
+        case cursorTailKnob:
+            internalValues.setValueAt (InternalValueStore::waveDisplayCursorTailBrightness, (double) value);
+            waveDisplay->setCursorTailBrightness (value);
+            return;
+        case rhythmicLinesKnob:
+            internalValues.setValueAt (InternalValueStore::waveDisplayRhythmicLinesBrightness, (double) value);
+            waveDisplay->setRhythmicLinesBrightness (value);
+            return;
+        default:
+            if (auto* entry = static_cast<CrxRotarySlider*> (slider)->getParameterEntry())
+                setParameterByName (entry->getName(), value, false);
+            return;
+    }
+}
+
+void MainEditorComponent::sliderDragStarted (juce::Slider* slider)
+{
+    flags.sliderDragActive = true;
+    setHoverTracking (false);
+
+    const PluginParameter* entry = nullptr;
+    const int k = knobIndexOf (slider);
+    if (k >= 0)
+    {
+        entry = knobs[(size_t) k]->getParameterEntry();
+        if (k >= attackKnob && k <= releaseKnob)
+            envelopeDisplay->setHighlightedSegment (k - attackKnob);
+    }
+    else if (auto* volume = dynamic_cast<CrxStepVolumeSlider*> (slider))
+        entry = volume->getParameterEntry();
+
+    if (entry != nullptr)
+        if (auto* parameter = processor.getHostParameter (entry->getIndex()))
+            parameter->beginChangeGesture();
+}
+
+void MainEditorComponent::sliderDragEnded (juce::Slider* slider)
+{
+    flags.sliderDragActive = false;
+    setHoverTracking (true);
+
+    const PluginParameter* entry = nullptr;
+    const int k = knobIndexOf (slider);
+    if (k >= 0)
+    {
+        envelopeDisplay->setHighlightedSegment (CrxEnvAHDSRComponent::noSegment);
+        entry = knobs[(size_t) k]->getParameterEntry();
+    }
+    else if (auto* volume = dynamic_cast<CrxStepVolumeSlider*> (slider))
+        entry = volume->getParameterEntry();
+    else
+        return;
+
+    processor.beginNewTransaction();
+    if (entry != nullptr)
+        if (auto* parameter = processor.getHostParameter (entry->getIndex()))
+            parameter->endChangeGesture();
+}
+
+//============================================================================== buttons
+void MainEditorComponent::buttonClicked (juce::Button* b)
+{
+    const bool state = b->getToggleState();
+
+    if (b == nextButton.get())            { processor.nextPreset(); fullRefresh(); }
+    else if (b == prevButton.get())       { processor.previousPreset(); fullRefresh(); }
+    else if (b == undoButton.get())       { if (processor.canUndo()) processor.undo(); fullRefresh(); }
+    else if (b == redoButton.get())       { processor.redo(); fullRefresh(); }
+    else if (b == saveButton.get())       showSaveDialog();
+    else if (b == settingsButton.get())   showSettingsMenu();
+    else if (b == runButton.get())        processor.setInternalValue ("viIsRunningState", state ? 1.0 : 0.0);
+    else if (b == bypassButton.get())     { setToggleParameter ("Bypass", *b); setBypassView (state); }
+    else if (b == muteAllButton.get())    { setToggleParameter ("MuteAll", *b); setMuteAllView (state); }
+    else if (b == tripletButton.get())    { processor.setTripletMode (state); setTripletView (state); }
+    else if (b == lengthMinusButton.get() || b == lengthPlusButton.get())
+    {
+        const bool shorter = b == lengthMinusButton.get();
+        const int beats = shorter ? (patternLengthBeats >= 4 ? 2 : 1) : (patternLengthBeats <= 1 ? 2 : 4);
+        if (beats == patternLengthBeats)
+            return;
+        processor.setPatternLength (beats);
+        patternLengthBeats = beats;
+        showPatternLength (beats);
+    }
+    else if (b == expertButton.get())
+        internalValues.setValueAt (InternalValueStore::expertModeIsActive, state ? 1.0 : 0.0);
+    else if (b == globalFxOffButton.get())
+    {
+        processor.setInternalValue ("viGlobalFxOffIsActive", state ? 1.0 : 0.0);
+        setGlobalFxOff (state);
+    }
+    else if (b == lowpassButton.get())    { setToggleParameter ("LowpassActive", *b); setLowpassActive (state); }
+    else if (b == driveButton.get())      { setToggleParameter ("DriveActive", *b); setDriveActive (state); }
+    else if (b == echoButton.get())       { setToggleParameter ("EchoActive", *b); setEchoActive (state); }
+    else if (b == pingPongButton.get())   setToggleParameter ("EchoPingPong", *b);
+    else if (runPatternCommand (b))       return;
+    else
+    {
+        for (int t = 0; t < 4; ++t)
+            if (b == tabButtons[(size_t) t].get())
+                return setPatternCommandTab (t + 1);
+        for (int i = 0; i < 8; ++i)
+            if (b == patternButtons[(size_t) i].get())
+                return processor.selectPattern (i);
+        for (int s = 0; s < 16; ++s)
+        {
+            if (b != stepButtons[(size_t) s].get())
+                continue;
+            setParameterByName ("StepLength-" + b->getName() + "-"
+                                    + PluginParameterList::patternLetter (processor.getSelectedPattern()),
+                                stepButtons[(size_t) s]->getValueForStepType(), true);
+            // the volume bar is drawn dimmed under a NoStep
+            stepVolumes[(size_t) s]->repaint();
+            return;
+        }
+    }
+}
+
+//============================================================================== labels, combo box, beat strips
+void MainEditorComponent::labelTextChanged (juce::Label* label)
+{
+    const auto text = label->getText().trim();
+    if (label == channelNameLabel.get())
+        return setChannelName (text);
+    if (label != presetNameLabel.get())
+        return;
+
+    const auto cleaned = PresetNames::cleanTypedName (text);
+    if (cleaned.isNotEmpty() && processor.renamePresetFromEditor (text))
+        presetNameLabel->setText (cleaned, juce::dontSendNotification);
+    else
+    {
+        setStatusLasting ("PRESET NAME: new preset name not accepted !!!");
+        presetNameLabel->setText (processor.getProgramName (0), juce::dontSendNotification);
+    }
+}
+
+void MainEditorComponent::editorShown (juce::Label* label, juce::TextEditor& textEditor)
+{
+    if (label != channelNameLabel.get())
+        return;
+    textEditor.applyFontToAllText (textEditor.getFont().withHeight ((float) label->getHeight()), true);
+}
+
+void MainEditorComponent::comboBoxChanged (juce::ComboBox* box)
+{
+    if (box != echoTimeBox.get())
+        return;
+    const int n = box->getNumItems();
+    const int i = box->getSelectedItemIndex();
+    if (n <= 0 || i < 0)
+        return;
+    const float value = (float) (i + 1) / (float) n - 0.5f / (float) n;
+    setParameterByName (flags.tripletView ? "EchoTypeTriplet" : "EchoTypeNormal", value, true);
+}
+
+void MainEditorComponent::changeListenerCallback (juce::ChangeBroadcaster* source)
+{
+    for (int j = 0; j < 4; ++j)
+        for (const bool lengthsRow : { true, false })
+        {
+            auto& strip = lengthsRow ? *lowerStrips[(size_t) j] : *upperStrips[(size_t) j];
+            if (source != &strip)
+                continue;
+            if (strip.getLastClickWasCopy())
+                processor.copyBeat (j, lengthsRow);
+            else
+                processor.pasteBeat (j, lengthsRow);
+            return;
+        }
+}
+
+void MainEditorComponent::mouseDown (const juce::MouseEvent& e)
+{
+    if (e.eventComponent == this && logoArea.contains (e.getPosition()))
+    {
+        openInfoScreen();
+        return;
+    }
+    if (e.eventComponent == autoRunIndicator.get() && e.mods.isRightButtonDown())
+        showAutoRunMenu();
+}
+
+//============================================================================== save dialog
+void MainEditorComponent::saveDialogCancelled()
+{
+    flags.saveDialogShown = false;
+    saveDialog->setVisible (false);
+    updateVisibility();
+    setStatusLasting ("CANCEL: preset was NOT saved ...");
+}
+
+void MainEditorComponent::saveDialogConfirmed()
+{
+    flags.saveDialogShown = false;
+    saveDialog->setVisible (false);
+    updateVisibility();
+    const bool written = processor.saveUserPreset (saveDialog->getPresetName());
+    presetNameLabel->setText (processor.getCurrentPresetName(), juce::dontSendNotification);
+    // A failed write must never read as a success: the user would lose the preset unknowingly.
+    setStatusLasting (written ? "SAVE: OK, user preset was saved !"
+                              : "SAVE: ERROR, the user preset could NOT be written !!!");
+}
+
+} // namespace korvane

@@ -1,0 +1,168 @@
+// The settings menu behind the down arrow and the one-item auto-run menu of the auto-run light,
+// with the actions they (and the info screen) start.
+#include "editor/MainEditorComponent.h"
+
+#include "editor/KorvaneAudioProcessorEditor.h"
+#include "plugin/KorvaneAudioProcessor.h"
+#include "widgets/CrxPalette.h"
+
+namespace korvane
+{
+
+namespace
+{
+    enum MenuItem
+    {
+        resizeToDefaultItem = 1, infoScreenItem = 2, savePresetItem = 5, revealFolderItem = 6, autoRunItem = 30,
+        copyPatternItem = 40, pastePatternItem = 41, autoRunLightItem = 70, firstFactoryItem = 100, firstUserItem = 200,
+        titleItem = -1
+    };
+
+    // Receives the chosen item of a menu; the framework deletes it after the menu has closed.
+    class PopupCallbackReceiver : public juce::ModalComponentManager::Callback
+    {
+    public:
+        explicit PopupCallbackReceiver (MainEditorComponent& m) : main (&m) {}
+        void modalStateFinished (int result) override
+        {
+            if (main != nullptr)
+                main->handleMenuResult (result);
+        }
+
+    private:
+        juce::Component::SafePointer<MainEditorComponent> main;
+    };
+
+    juce::PopupMenu::Options optionsAtMouse()
+    {
+        const auto mouse = juce::Desktop::getInstance().getMainMouseSource().getScreenPosition().roundToInt();
+        return juce::PopupMenu::Options().withTargetScreenArea ({ mouse.x, mouse.y, 0, 0 });
+    }
+}
+
+juce::PopupMenu MainEditorComponent::buildSettingsMenu()
+{
+    juce::PopupMenu menu;
+    menu.addItem (resizeToDefaultItem, "Resize To Default",
+                  processor.getEditorDefaultHeight() != processor.getEditorCurrentHeight());
+    menu.addSeparator();
+
+    const bool modified = processor.isPresetModified();
+    const bool factory = processor.isCurrentPresetFactory();
+    const int current = processor.getCurrentPresetIndex();
+    const auto currentName = processor.getCurrentPresetName();
+    auto presetList = [&] (const juce::StringArray& names, int firstItem, bool isFactoryList)
+    {
+        juce::PopupMenu sub;
+        for (int i = 0; i < names.size(); ++i)
+            sub.addItem (firstItem + i, names[i], true,
+                         ! modified && factory == isFactoryList && current == i && currentName == names[i]);
+        return sub;
+    };
+    const auto factoryNames = processor.getFactoryPresetNames();
+    const auto userNames = processor.getUserPresetNames();
+    menu.addSubMenu ("Factory Presets", presetList (factoryNames, firstFactoryItem, true), ! factoryNames.isEmpty());
+    menu.addSubMenu ("User Presets", presetList (userNames, firstUserItem, false), ! userNames.isEmpty());
+
+    menu.addSeparator();
+    menu.addItem (savePresetItem, "Save Current Preset As ...");
+    menu.addItem (revealFolderItem, "Reveal User Presets Folder");
+    menu.addSeparator();
+    menu.addItem (copyPatternItem, "Copy Current Pattern");
+    menu.addItem (pastePatternItem, "Paste Current Pattern");
+    menu.addSeparator();
+    addTransportItems (menu);
+    menu.addSeparator();
+    menu.addItem (infoScreenItem, "Show Info / Settings Screen");
+    menu.addSeparator();
+    menu.addItem (titleItem, titleText, false);
+    return menu;
+}
+
+void MainEditorComponent::addTransportItems (juce::PopupMenu& menu)
+{
+    menu.addItem (autoRunItem, "Auto Run (in Stop Mode)", true, autoRun);
+    // Further ticked transport switches go here, below auto-run.
+}
+
+juce::PopupMenu MainEditorComponent::buildAutoRunMenu() const
+{
+    juce::PopupMenu menu;
+    menu.addItem (autoRunLightItem, "Auto Run (in Stop Mode)", true, autoRun);
+    return menu;
+}
+
+void MainEditorComponent::showSettingsMenu()
+{
+    editor.getCrxLookAndFeel().setColour (juce::PopupMenu::highlightedBackgroundColourId, palette::blue);
+    auto menu = buildSettingsMenu();
+    popupOpenTime = juce::Time::getCurrentTime().toMilliseconds();
+    flags.popupMenuOpen = true;
+    setStatusTransient ("choose from popup menu ...");
+    menu.setLookAndFeel (&editor.getCrxLookAndFeel());
+    menu.showMenuAsync (optionsAtMouse(), new PopupCallbackReceiver (*this));
+}
+
+void MainEditorComponent::showAutoRunMenu()
+{
+    editor.getCrxLookAndFeel().setColour (juce::PopupMenu::highlightedBackgroundColourId, palette::blue);
+    auto menu = buildAutoRunMenu();
+    menu.setLookAndFeel (&editor.getCrxLookAndFeel());
+    menu.showMenuAsync (optionsAtMouse(), new PopupCallbackReceiver (*this));
+}
+
+void MainEditorComponent::handleMenuResult (int result)
+{
+    flags.popupMenuOpen = false;
+    switch (result)
+    {
+        case resizeToDefaultItem: restoreDefaultSize(); return;
+        case infoScreenItem:      openInfoScreen(); return;
+        case savePresetItem:      showSaveDialog(); return;
+        case revealFolderItem:    processor.revealPresetsFolder(); return;
+        case autoRunItem:
+        case autoRunLightItem:    toggleAutoRunInStopMode(); return;
+        case copyPatternItem:
+            processor.copyPattern (true, true, true);
+            flashBeatStrips (true, true);
+            return;
+        case pastePatternItem:
+            processor.pastePattern (true, true, true);
+            flashBeatStrips (true, true);
+            return;
+        default:
+            break;
+    }
+    if (result >= firstUserItem)
+    {
+        processor.loadUserPresetAt (result - firstUserItem);
+        fullRefresh();
+    }
+    else if (result >= firstFactoryItem)
+    {
+        processor.loadFactoryPreset (result - firstFactoryItem);
+        fullRefresh();
+    }
+}
+
+//============================================================================== actions
+void MainEditorComponent::restoreDefaultSize()
+{
+    processor.setEditorCurrentHeight (processor.getEditorDefaultHeight());
+    editor.resizeToDefault();
+    waveDisplay->updateAndAllocate();
+}
+
+void MainEditorComponent::openWebSite()
+{
+    if (! juce::URL ("https://velmoralab.example").launchInDefaultBrowser())
+        setStatusLasting ("ERROR: the INTERNET ACCESS is denied by your OS !!!");
+}
+
+void MainEditorComponent::toggleAutoRunInStopMode()
+{
+    autoRun = ! autoRun;
+    processor.setInternalValue ("viAutoRunInStopMode", juce::var (autoRun));
+}
+
+} // namespace korvane

@@ -1,0 +1,126 @@
+#include "EditorViews.h"
+
+#include "editor/KorvaneAudioProcessorEditor.h"
+#include "editor/MainEditorComponent.h"
+#include "plugin/KorvaneAudioProcessor.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <chrono>
+#include <cmath>
+#include <iostream>
+
+using namespace korvane;
+
+namespace
+{
+void set (KorvaneAudioProcessor& p, const char* name, float value)
+{
+    auto& list = p.getParameterList();
+    list.setParameter (list.indexOf (name), value);
+}
+
+// Waveform and meters as they look with a gated signal running.
+void feedDisplays (MainEditorComponent& main)
+{
+    auto& wave = main.getWaveDisplay();
+    wave.setSamplesPerBeat (24000.0f);
+    wave.setRunning (true);
+    wave.restartCycle();
+    juce::Random random (7);
+    for (int i = 0; i < 24000; ++i)
+    {
+        const float stepPhase = std::fmod ((float) i / 6000.0f, 1.0f);
+        const float gate = stepPhase < 0.6f ? std::exp (-4.0f * stepPhase) : 0.0f;
+        wave.pushPeak (random.nextFloat() * 0.6f * gate);
+    }
+    wave.refreshChangedArea();
+
+    for (auto* meter : { &main.getInputMeter(), &main.getOutputMeter() })
+    {
+        meter->tick();
+        for (int i = 0; i < 3000; ++i)
+        {
+            meter->pushLeft (0.0003f);
+            meter->pushRight (0.0002f);
+        }
+        meter->pushLeft (meter == &main.getInputMeter() ? 0.72f : 0.55f);
+        meter->pushRight (meter == &main.getInputMeter() ? 0.64f : 0.5f);
+        meter->updateLevels();
+    }
+}
+
+struct View
+{
+    const char* name;
+    void (*beforeOpening) (KorvaneAudioProcessor&);
+    void (*afterOpening) (MainEditorComponent&);
+};
+
+void expert (KorvaneAudioProcessor& p) { p.setInternalValue ("viExpertModeIsActive", 1.0); }
+void nothing (KorvaneAudioProcessor&) {}
+void none (MainEditorComponent&) {}
+
+const View views[] = {
+    { "normal", nothing, none },
+    { "expert", [] (KorvaneAudioProcessor& p) { expert (p); p.setInternalValue ("viPatternCommandTabContent", 0); }, none },
+    { "bypass", [] (KorvaneAudioProcessor& p) { set (p, "Bypass", 1.0f); }, none },
+    { "mute-all", [] (KorvaneAudioProcessor& p) { set (p, "MuteAll", 1.0f); }, none },
+    { "bypass-and-mute-all", [] (KorvaneAudioProcessor& p) { set (p, "Bypass", 1.0f); set (p, "MuteAll", 1.0f); }, none },
+    { "triplet", [] (KorvaneAudioProcessor& p) { expert (p); p.setInternalValue ("viPatternCommandTabContent", 2); set (p, "TripletMode-A", 1.0f); }, none },
+    { "save-dialog", nothing, [] (MainEditorComponent& m) { m.showSaveDialog(); } },
+    { "info-screen", nothing, [] (MainEditorComponent& m) { m.openInfoScreen(); } },
+    { "resizing", nothing, [] (MainEditorComponent& m) { m.resizeStarted(); } },
+};
+
+void writePng (const juce::Image& image, const juce::File& file)
+{
+    file.deleteFile();
+    juce::FileOutputStream out (file);
+    juce::PNGImageFormat().writeImageToStream (image, out);
+}
+
+void measureFullRefresh()
+{
+    KorvaneAudioProcessor processor;
+    processor.setEditorCurrentHeight (540);
+    std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditorIfNeeded());
+    auto& main = dynamic_cast<KorvaneAudioProcessorEditor&> (*editor).getMainComponent();
+    const auto names = processor.getFactoryPresetNames();
+    double worst = 0.0, total = 0.0;
+    for (int i = 0; i < names.size(); ++i)
+    {
+        processor.loadFactoryPreset (i);
+        const auto start = std::chrono::steady_clock::now();
+        main.fullRefresh();
+        const double ms = std::chrono::duration<double, std::milli> (std::chrono::steady_clock::now() - start).count();
+        worst = std::max (worst, ms);
+        total += ms;
+    }
+    std::cout << "full refresh after a preset load: " << juce::String (total / juce::jmax (1, names.size()), 3)
+              << " ms on average, " << juce::String (worst, 3) << " ms at most (" << names.size() << " presets)" << std::endl;
+    processor.editorBeingDeleted (editor.get());
+}
+}
+
+void editorViews (const juce::File& folder)
+{
+    for (int height : { 540, 864 })
+        for (const auto& view : views)
+        {
+            KorvaneAudioProcessor processor;
+            processor.setEditorCurrentHeight (height);
+            view.beforeOpening (processor);
+            std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditorIfNeeded());
+            auto& main = dynamic_cast<KorvaneAudioProcessorEditor&> (*editor).getMainComponent();
+            feedDisplays (main);
+            view.afterOpening (main);
+            main.refreshTick();
+
+            const auto name = "editor-" + juce::String (view.name) + "-" + juce::String (editor->getWidth()) + "x"
+                              + juce::String (editor->getHeight()) + ".png";
+            writePng (editor->createComponentSnapshot (editor->getLocalBounds()), folder.getChildFile (name));
+            processor.editorBeingDeleted (editor.get());
+        }
+    measureFullRefresh();
+}
