@@ -87,18 +87,31 @@ void measureFullRefresh()
     std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditorIfNeeded());
     auto& main = dynamic_cast<KorvaneAudioProcessorEditor&> (*editor).getMainComponent();
     const auto names = processor.getFactoryPresetNames();
-    double worst = 0.0, total = 0.0;
+    double worst = 0.0, total = 0.0, worstPaint = 0.0, totalPaint = 0.0;
+    auto since = [] (std::chrono::steady_clock::time_point t)
+    { return std::chrono::duration<double, std::milli> (std::chrono::steady_clock::now() - t).count(); };
     for (int i = 0; i < names.size(); ++i)
     {
         processor.loadFactoryPreset (i);
-        const auto start = std::chrono::steady_clock::now();
+        auto start = std::chrono::steady_clock::now();
         main.fullRefresh();
-        const double ms = std::chrono::duration<double, std::milli> (std::chrono::steady_clock::now() - start).count();
+        const double ms = since (start);
         worst = std::max (worst, ms);
         total += ms;
+
+        // and the picture the refresh asks for: the whole window drawn once
+        start = std::chrono::steady_clock::now();
+        juce::Image picture (juce::Image::RGB, editor->getWidth(), editor->getHeight(), false);
+        juce::Graphics g (picture);
+        editor->paintEntireComponent (g, true);
+        const double paintMs = since (start);
+        worstPaint = std::max (worstPaint, paintMs);
+        totalPaint += paintMs;
     }
-    std::cout << "full refresh after a preset load: " << juce::String (total / juce::jmax (1, names.size()), 3)
-              << " ms on average, " << juce::String (worst, 3) << " ms at most (" << names.size() << " presets)" << std::endl;
+    const int n = juce::jmax (1, names.size());
+    std::cout << "full refresh after a preset load: " << juce::String (total / n, 3) << " ms on average, "
+              << juce::String (worst, 3) << " ms at most; drawing the window then: " << juce::String (totalPaint / n, 2)
+              << " ms on average, " << juce::String (worstPaint, 2) << " ms at most (" << names.size() << " presets)" << std::endl;
     processor.editorBeingDeleted (editor.get());
 }
 }
