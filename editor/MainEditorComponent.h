@@ -108,7 +108,7 @@ public:
     void handleMenuResult (int result);
     bool isPopupMenuOpen() const noexcept { return flags.popupMenuOpen; }
     void restoreDefaultSize() override;
-    void openWebSite();
+    void openWebSite() override;
     void toggleAutoRunInStopMode();
 
     // Save dialog results.

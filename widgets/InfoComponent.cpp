@@ -169,6 +169,18 @@ void InfoComponent::labelTextChanged (juce::Label* label)
     label->setText (juce::String (samples), juce::dontSendNotification);
 }
 
+juce::Rectangle<float> InfoComponent::getLogoArea() const noexcept
+{
+    const float H = screenHeight, W = aspectRatio * H;
+    return { 0.64f * W, 0.06f * H, 0.15f * W, 0.2f * H };
+}
+
+void InfoComponent::mouseDown (const juce::MouseEvent& e)
+{
+    if (e.eventComponent == this && getLogoArea().contains (e.position))
+        mainEditor.openWebSite();
+}
+
 void InfoComponent::resized()
 {
     screenHeight = (float) getHeight();
@@ -232,7 +244,7 @@ void InfoComponent::paint (juce::Graphics& g)
         line (text, 0.82f, y, 0.18f, 0.04f, juce::Justification::centredLeft);
 
     if (logo != nullptr)
-        logo->drawWithin (g, { 0.64f * W, 0.06f * H, 0.15f * W, 0.2f * H }, juce::RectanglePlacement::centred, 1.0f);
+        logo->drawWithin (g, getLogoArea(), juce::RectanglePlacement::centred, 1.0f);
 
     if (timingOffsetEnabled)
     {

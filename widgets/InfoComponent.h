@@ -20,6 +20,8 @@ public:
     virtual void closeInfoScreen() = 0;
     // Gives the window the processor's default height.
     virtual void restoreDefaultSize() = 0;
+    // Opens the maker's web site in the default browser.
+    virtual void openWebSite() = 0;
 };
 
 // The info and settings screen laid over the main view: title, version and host format, the
@@ -57,6 +59,9 @@ public:
     void resized() override;
     void buttonClicked (juce::Button*) override;
     void labelTextChanged (juce::Label*) override;
+    // A click on the maker's logo opens the maker's web site.
+    void mouseDown (const juce::MouseEvent&) override;
+    juce::Rectangle<float> getLogoArea() const noexcept;
 
 private:
     void setDefaultRatio (float ratio);
