@@ -217,6 +217,7 @@ private:
     void updateHoverStatus();
     void updateAutoRunIndicator();
     bool isMouseOverMenuOrSettingsButton() const;
+    juce::Component* componentUnderMouse() const;
 
     //==================================================================== views
     void applyEffectEnables();
@@ -236,7 +237,6 @@ private:
     PluginParameterList& parameters;
     InternalValueStore& internalValues;
     ProportionalLayout& layout;
-    juce::MouseInputSource mouseSource;
     const juce::String titleText;
     std::unique_ptr<juce::Font> regularFont, italicFont;
 

@@ -64,7 +64,7 @@ namespace
 
 MainEditorComponent::MainEditorComponent (KorvaneAudioProcessor& p, KorvaneAudioProcessorEditor& e)
     : processor (p), editor (e), parameters (p.getParameterList()), internalValues (p.getInternalValues()),
-      layout (e.getLayout()), mouseSource (juce::Desktop::getInstance().getMainMouseSource()),
+      layout (e.getLayout()),
       titleText ("Korvane v1.0.0")
 {
     setName ("MainEditorComponent");

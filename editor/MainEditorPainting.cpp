@@ -97,11 +97,11 @@ void MainEditorComponent::paintLogos (juce::Graphics& g, float W, float H) const
         mainLogo->drawWithin (g, logoArea.toFloat(), juce::RectanglePlacement::centred, 1.0f);
     // The badge and the maker's name side by side, clear of the corner resizer.
     if (familyBadge != nullptr)
-        familyBadge->drawWithin (g, { 0.79f * W, 0.928f * H, 0.08f * W, 0.05f * H }, juce::RectanglePlacement::centred, 1.0f);
+        familyBadge->drawWithin (g, { 0.826f * W, 0.928f * H, 0.042f * W, 0.05f * H }, juce::RectanglePlacement::centred, 1.0f);
 
     g.setColour (juce::Colours::black);
-    g.setFont (regularFont->withHeight (0.05f * H));
-    caption (g, "VELMORA", box (0.856f, 0.923f, 0.088f, 0.061f, W, H));
+    g.setFont (regularFont->withHeight (0.046f * H));
+    caption (g, "VELMORA", box (0.87f, 0.923f, 0.076f, 0.061f, W, H));
 }
 
 void MainEditorComponent::paintCaptions (juce::Graphics& g, float W, float H) const

@@ -251,9 +251,16 @@ void MainEditorComponent::expireStatus()
         statusLine.setText ({}, juce::dontSendNotification);
 }
 
+juce::Component* MainEditorComponent::componentUnderMouse() const
+{
+    // A hit test of the whole desktop at the pointer: also right when the pointer has left
+    // every window of the plug-in, which the mouse source does not always hear of.
+    return juce::Desktop::getInstance().findComponentAt (juce::Desktop::getMousePosition());
+}
+
 bool MainEditorComponent::isMouseOverMenuOrSettingsButton() const
 {
-    auto* c = mouseSource.getComponentUnderMouse();
+    auto* c = componentUnderMouse();
     if (c == settingsButton.get())
         return true;
     while (c != nullptr && c->getName().isEmpty())
@@ -317,7 +324,7 @@ void MainEditorComponent::updateHoverStatus()
 {
     if (flags.sliderDragActive)
         return;
-    auto* hovered = mouseSource.getComponentUnderMouse();
+    auto* hovered = componentUnderMouse();
     // Leaving a control takes its tooltip out of the status line; messages stay until they expire.
     auto clearTooltip = [this]
     {
