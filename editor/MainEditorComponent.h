@@ -214,7 +214,8 @@ private:
     void watchPopupMenu();
     void updateStepCursor();
     void updateTransportLabels();
-    void updateHoverStatus();
+    void updateHoverStatus (juce::Component* hovered);
+    void updatePointerFollowers (const juce::Component* hovered);
     void updateAutoRunIndicator();
     bool isMouseOverMenuOrSettingsButton() const;
     juce::Component* componentUnderMouse() const;

@@ -83,6 +83,7 @@ void MainEditorComponent::createStepRow()
         button->setTypeLedColour (palette::blue);
         button->setLinkIcon (linkIcon.get());
         button->addListener (this);
+        button->stopOwnHoverTimer();   // the refresh tick follows the pointer for the whole screen
         hideableControls.add (button.get());
         addAndMakeVisible (*button);
 
@@ -109,6 +110,7 @@ void MainEditorComponent::createStepRow()
         {
             strip = std::make_unique<CrxSlimBeatCommandsButton>();
             strip->addChangeListener (this);
+            strip->stopOwnTimers();
             hideableControls.add (strip.get());
             colourSchemeControls.add (strip.get());
             addAndMakeVisible (*strip);

@@ -231,7 +231,22 @@ void MainEditorComponent::timerCallback()
     watchPopupMenu();
     updateStepCursor();
     updateTransportLabels();
-    updateHoverStatus();
+
+    // One hit test of the desktop per tick serves the status line and every widget that
+    // follows the pointer.
+    auto* hovered = componentUnderMouse();
+    updateHoverStatus (hovered);
+    updatePointerFollowers (hovered);
+}
+
+void MainEditorComponent::updatePointerFollowers (const juce::Component* hovered)
+{
+    if (! flags.sliderDragActive)
+        for (auto& button : stepButtons)
+            button->updateHover (hovered);
+    for (auto* row : { &lowerStrips, &upperStrips })
+        for (auto& strip : *row)
+            strip->tick (hovered);
 }
 
 void MainEditorComponent::expireStatus()
@@ -320,11 +335,10 @@ void MainEditorComponent::updateTransportLabels()
     }
 }
 
-void MainEditorComponent::updateHoverStatus()
+void MainEditorComponent::updateHoverStatus (juce::Component* hovered)
 {
     if (flags.sliderDragActive)
         return;
-    auto* hovered = componentUnderMouse();
     // Leaving a control takes its tooltip out of the status line; messages stay until they expire.
     auto clearTooltip = [this]
     {

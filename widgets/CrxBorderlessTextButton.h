@@ -19,6 +19,8 @@ public:
 
     // Follows the pointer: hovered exactly when the component under it is this button.
     void updateHover (const juce::Component* componentUnderMouse);
+    // The owner calls updateHover from its own tick instead.
+    void stopOwnHoverTimer() { stopTimer(); }
 
     void paint (juce::Graphics&) override;
     void resized() override;

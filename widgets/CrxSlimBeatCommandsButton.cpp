@@ -60,6 +60,8 @@ void CrxSlimBeatCommandsButton::tick (const juce::Component* componentUnderMouse
                          && (componentUnderMouse == this || isParentOf (componentUnderMouse));
         copyButton.setVisible (now);
         pasteButton.setVisible (now);
+        copyButton.updateHover (componentUnderMouse);
+        pasteButton.updateHover (componentUnderMouse);
         if (now != hovered)
         {
             hovered = now;
@@ -72,6 +74,13 @@ void CrxSlimBeatCommandsButton::tick (const juce::Component* componentUnderMouse
         flash -= flashDecay;
         repaint();
     }
+}
+
+void CrxSlimBeatCommandsButton::stopOwnTimers()
+{
+    stopTimer();
+    copyButton.stopOwnHoverTimer();
+    pasteButton.stopOwnHoverTimer();
 }
 
 void CrxSlimBeatCommandsButton::timerCallback()

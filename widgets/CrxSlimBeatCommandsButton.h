@@ -34,6 +34,9 @@ public:
     // One tick of the 70 ms timer with the given component under the pointer: follows the
     // hover (when tracking is on) and lets the flash fade.
     void tick (const juce::Component* componentUnderMouse);
+    // The owner calls tick from its own 70 ms tick instead of the strip's and its buttons'
+    // own timers: one timer for a whole screen.
+    void stopOwnTimers();
 
     void enablementChanged() override;
     void paint (juce::Graphics&) override;

@@ -33,6 +33,8 @@ public:
     void setColours (juce::Colour base, juce::Colour disabled);
     void setTypeLedColour (juce::Colour c);
     void setHoverTrackingEnabled (bool enabled);
+    // The owner calls updateHover from its own tick instead: one timer for a whole screen.
+    void stopOwnHoverTimer() { stopTimer(); }
     const PluginParameter* getParameterEntry() const noexcept { return parameterEntry; }
 
     // Hovered exactly when the component under the pointer is this button.
