@@ -14,6 +14,7 @@ namespace
     enum MenuItem
     {
         resizeToDefaultItem = 1, infoScreenItem = 2, savePresetItem = 5, revealFolderItem = 6, autoRunItem = 30,
+        followHostPositionItem = 31,
         copyPatternItem = 40, pastePatternItem = 41, autoRunLightItem = 70, firstFactoryItem = 100, firstUserItem = 200,
         titleItem = -1
     };
@@ -82,7 +83,7 @@ juce::PopupMenu MainEditorComponent::buildSettingsMenu()
 void MainEditorComponent::addTransportItems (juce::PopupMenu& menu)
 {
     menu.addItem (autoRunItem, "Auto Run (in Stop Mode)", true, autoRun);
-    // Further ticked transport switches go here, below auto-run.
+    menu.addItem (followHostPositionItem, "Follow Host Position", true, processor.getFollowHostPosition());
 }
 
 juce::PopupMenu MainEditorComponent::buildAutoRunMenu() const
@@ -122,6 +123,14 @@ void MainEditorComponent::handleMenuResult (int result)
         case revealFolderItem:    processor.revealPresetsFolder(); return;
         case autoRunItem:
         case autoRunLightItem:    toggleAutoRunInStopMode(); return;
+        case followHostPositionItem:
+        {
+            const bool follow = ! processor.getFollowHostPosition();
+            processor.setFollowHostPosition (follow);
+            setStatusTransient (follow ? "OK: the gate now follows loops and jumps of the host's position !"
+                                       : "OK: the gate now keeps its own time through loops and jumps of the host !");
+            return;
+        }
         case copyPatternItem:
             processor.copyPattern (true, true, true);
             flashBeatStrips (true, true);

@@ -105,6 +105,22 @@ TEST (SettingsMenu, ChoicesLoadPresetsAndSwitchAutoRun)
     EXPECT_FALSE (e.main.isPopupMenuOpen());
 }
 
+TEST (SettingsMenu, FollowHostPositionIsSwitchedAndTickedFromTheMenu)
+{
+    KorvaneAudioProcessor processor;
+    LiveEditor e (processor);
+    EXPECT_FALSE (findItem (e.main.buildSettingsMenu(), 31).ticked);
+
+    e.main.handleMenuResult (31);
+    EXPECT_TRUE (processor.getFollowHostPosition());
+    EXPECT_TRUE (findItem (e.main.buildSettingsMenu(), 31).ticked);
+    EXPECT_TRUE (e.status().startsWith ("OK: ")) << e.status();
+
+    e.main.handleMenuResult (31);
+    EXPECT_FALSE (processor.getFollowHostPosition());
+    EXPECT_FALSE (findItem (e.main.buildSettingsMenu(), 31).ticked);
+}
+
 TEST (SettingsMenu, CopyThenPasteKeepsThePatternAndFlashesBothRows)
 {
     KorvaneAudioProcessor processor;
