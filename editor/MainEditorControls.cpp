@@ -243,11 +243,10 @@ void MainEditorComponent::createButtons()
         { &echoButton, "ECHO / DELAY", "ECHO/DELAY ACTIVE: turn the ECHO/DELAY on/off", 0.546f, 0.445f, 0.13f },
         { &pingPongButton, "PINGPONG", "PING PONG: turn the PING PING mode in ECHO/DELAY on/off", 0.601f, 0.66475f, 0.0708f },
     };
-    for (const auto& effect : effects)
+    for (const auto& e : effects)
     {
-        addTextButton (makeTextButton (*effect.button, effect.caption, effect.tooltip), effect.x, effect.y, effect.w, 0.0455f,
-                       true, 5, false);
-        expertControls.add (effect.button->get());
+        addTextButton (makeTextButton (*e.button, e.caption, e.tooltip), e.x, e.y, e.w, 0.0455f, true, 5, false);
+        expertControls.add (e.button->get());
     }
 
     addTextButton (makeTextButton (muteAllButton, "MUTE ALL", "MUTE ALL: mute the input signal"),

@@ -81,8 +81,12 @@ TEST (MainEditorPainting, HoldingTheCornerLeavesOnlyTheBandLogosAndFrame)
     EXPECT_EQ (picture.getPixelAt (480, 300).getAlpha(), 0);   // the editor's picture shows through
     EXPECT_TRUE (near (picture.getPixelAt (300, 20), palette::orange, 2));
     for (auto* child : e.main.getChildren())
+    {
         if (child->isVisible())
+        {
             EXPECT_TRUE (child->getName() == "Bottom Info Label") << child->getName() << " is visible while resizing";
+        }
+    }
     e.main.resizeEnded();
     EXPECT_TRUE (e.main.isOpaque());
 }

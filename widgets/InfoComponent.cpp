@@ -21,28 +21,21 @@ namespace
 
 juce::String InfoComponent::formatName (juce::AudioProcessor::WrapperType type)
 {
-    juce::String name;
-    switch (type)
-    {
-        case juce::AudioProcessor::wrapperType_VST:
-        case juce::AudioProcessor::wrapperType_VST3:      name = "VST"; break;
-        case juce::AudioProcessor::wrapperType_AudioUnit: name = "AU"; break;
-        case juce::AudioProcessor::wrapperType_AAX:       name = "AAX"; break;
-        default: break;
-    }
+    using P = juce::AudioProcessor;
+    const juce::String name = type == P::wrapperType_VST || type == P::wrapperType_VST3 ? "VST"
+                            : type == P::wrapperType_AudioUnit                        ? "AU"
+                            : type == P::wrapperType_AAX                              ? "AAX"
+                                                                                      : "";
     return name.isEmpty() ? name : name + " 64bit";
 }
 
 juce::String InfoComponent::formatDescription (juce::AudioProcessor::WrapperType type)
 {
-    switch (type)
-    {
-        case juce::AudioProcessor::wrapperType_VST:
-        case juce::AudioProcessor::wrapperType_VST3:      return "VST Plugin Technology by Steinberg\n";
-        case juce::AudioProcessor::wrapperType_AudioUnit: return "Audio Unit Plugin\n";
-        case juce::AudioProcessor::wrapperType_AAX:       return "AAX Plugin for Pro Tools\n";
-        default:                                          return {};
-    }
+    using P = juce::AudioProcessor;
+    if (type == P::wrapperType_VST || type == P::wrapperType_VST3) return "VST Plugin Technology by Steinberg\n";
+    if (type == P::wrapperType_AudioUnit)                          return "Audio Unit Plugin\n";
+    if (type == P::wrapperType_AAX)                                return "AAX Plugin for Pro Tools\n";
+    return {};
 }
 
 int InfoComponent::parseOffset (const juce::String& text)
