@@ -19,13 +19,13 @@ trap 'kill $app_pid $xvfb 2>/dev/null; rm -rf "$HOME"' EXIT
 
 window=$(xdotool search --sync --name '^Korvane$' | head -1)
 sleep 2
-# The editor sits below the Standalone's title bar and its notice bar: find its top edge as
-# the first row of the orange band in the window's middle column.
+# The editor sits below the Standalone's own controls: its top edge is the first row of the
+# orange band in the window's middle column, less the outer frame (0.01 of 540 pixels).
 xwd -silent -id "$window" -out "$out/start.xwd"
-top=$($image "$out/start.xwd" find-band 480)
+top=$(( $($image "$out/start.xwd" find-band 480) - 5 ))
 failures=0
 
-shot() { sleep 0.6; xwd -silent -id "$window" -out "$out/$1.xwd"; $image "$out/$1.xwd" png "$out/$1.png"; }
+shot() { sleep 1; xwd -silent -id "$window" -out "$out/$1.xwd"; $image "$out/$1.xwd" png "$out/$1.png"; }
 click() { xdotool mousemove --window "$window" "$1" $(( $2 + top )) click "${3:-1}"; }
 # expect NAME X Y COLOUR TOLERANCE WHAT: the pixel at editor position X, Y is near COLOUR
 expect() {
@@ -38,10 +38,10 @@ differs() {
 }
 
 shot normal
-click 70 64;   shot expert;  expect expert 890 110 086fa1 60 "EXPERT MODE shows the pattern buttons, A selected"
+click 70 64;   shot expert;  expect expert 878 104 086fa1 60 "EXPERT MODE shows the pattern buttons, A selected"
 click 231 186; shot step;    differs normal step 231 170 "a click on step 1 changes its type light"
 click 902 478; shot bypass;  expect bypass 40 478 626262 12 "BYPASS hides MUTE ALL"
-                             expect bypass 880 470 086fa1 60 "BYPASS is lit"
+                             expect bypass 862 468 086fa1 60 "BYPASS is lit"
 click 902 478; shot back;    differs bypass back 40 478 "leaving bypass brings MUTE ALL back"
 # A bare X server keeps no picture of what a closed menu covered, so the menu is counted as a
 # window rather than looked for on the screenshot.

@@ -45,4 +45,6 @@ if __name__ == '__main__':
         print(pixel(int(sys.argv[3]), int(sys.argv[4])))
     elif sys.argv[2] == 'find-band':
         x = int(sys.argv[3])
-        print(next((y for y in range(h) if near(pixel(x, y), 'ff3500', 30)), 0))
+        # the band is 0.08 of the editor's height: at least ten rows of orange in a row
+        band = lambda y: all(near(pixel(x, y + i), 'ff3500', 30) for i in range(10))
+        print(next((y for y in range(h - 10) if band(y)), 0))
