@@ -232,8 +232,9 @@ struct CascadeAsWritten
 
 TEST (LadderLowpass, GroupedTermsSoundAsTheCascadeWrittenStageByStage)
 {
-    const CoefficientCase cases[] = { { 48000.0, 1.0, 0.0 }, { 44100.0, 1.0, 1.0 }, { 48000.0, 0.6, 0.5 },
-                                      { 96000.0, 0.3, 0.95 }, { 48000.0, 0.1, 1.0 } };
+    // Only the settings matter here; the expected coefficients are not used.
+    const CoefficientCase cases[] = { { 48000.0, 1.0, 0.0, 0, 0, 0 }, { 44100.0, 1.0, 1.0, 0, 0, 0 }, { 48000.0, 0.6, 0.5, 0, 0, 0 },
+                                      { 96000.0, 0.3, 0.95, 0, 0, 0 }, { 48000.0, 0.1, 1.0, 0, 0, 0 } };
     for (const auto& c : cases)
     {
         auto filter = makeFilter (c.rate, c.cutoffValue, c.resoValue);

@@ -46,7 +46,9 @@ TEST (NoiseSource, FilledBlocksAreExactlyTheNextSamplesForOneOrTwoChannels)
                 {
                     ASSERT_EQ (left[(size_t) i], single.nextNoise()) << "seed " << seed << ", count " << count << ", sample " << i;
                     if (stereo)
+                    {
                         ASSERT_EQ (right[(size_t) i], single.nextNoise()) << "seed " << seed << ", count " << count << ", sample " << i;
+                    }
                 }
                 EXPECT_EQ (left[(size_t) count], 9.0f);   // nothing written past the block
                 EXPECT_EQ (right[(size_t) count], 9.0f);

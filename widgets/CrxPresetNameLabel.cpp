@@ -3,22 +3,22 @@
 namespace korvane
 {
 
-CrxPresetNameLabel::CrxPresetNameLabel (const juce::String& componentName, const juce::String& initialText,
+CrxPresetNameLabel::CrxPresetNameLabel (const juce::String& name, const juce::String& initialText,
                                         int maxLength, const juce::String& allowed)
-    : juce::Label (componentName, initialText), maxTextLength (maxLength), allowedCharacters (allowed)
+    : juce::Label (name, initialText), maxTextLength (maxLength), allowedCharacters (allowed)
 {
 }
 
-void CrxPresetNameLabel::editorShown (juce::TextEditor* editor)
+void CrxPresetNameLabel::editorShown (juce::TextEditor* nameEditor)
 {
-    juce::Label::editorShown (editor);
-    if (editor == nullptr)
+    juce::Label::editorShown (nameEditor);
+    if (nameEditor == nullptr)
         return;
 
-    const auto cleaned = editor->getText().removeCharacters ("*");
-    editor->setInputRestrictions (maxTextLength, allowedCharacters);
-    editor->setText (cleaned, true);
-    editor->selectAll();
+    const auto cleaned = nameEditor->getText().removeCharacters ("*");
+    nameEditor->setInputRestrictions (maxTextLength, allowedCharacters);
+    nameEditor->setText (cleaned, true);
+    nameEditor->selectAll();
 }
 
 } // namespace korvane

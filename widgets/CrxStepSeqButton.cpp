@@ -110,9 +110,9 @@ juce::String CrxStepSeqButton::getTooltip()
     return isEnabled() ? tooltipText : juce::String();
 }
 
-void CrxStepSeqButton::setTooltip (const juce::String& text)
+void CrxStepSeqButton::setTooltip (const juce::String& newTooltip)
 {
-    tooltipText = text;
+    tooltipText = newTooltip;
 }
 
 void CrxStepSeqButton::clicked (const juce::ModifierKeys& mods)

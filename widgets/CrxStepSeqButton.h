@@ -43,7 +43,7 @@ public:
     const CrxLedLight& getTypeLed() const noexcept { return typeLed; }
 
     juce::String getTooltip() override;
-    void setTooltip (const juce::String& text) override;
+    void setTooltip (const juce::String& newTooltip) override;
 
 protected:
     using juce::Button::clicked;

@@ -94,7 +94,7 @@ void CrxSyncedWaveDisplayComponent::repaintColumns (float fromX, float toX)
 
 void CrxSyncedWaveDisplayComponent::refreshChangedArea()
 {
-    const int cursor = store.getPointWriteIndex();
+    const int writeIndex = store.getPointWriteIndex();
     const bool running = store.getIsRunning();
     const unsigned written = store.getPointsWritten();
 
@@ -102,18 +102,18 @@ void CrxSyncedWaveDisplayComponent::refreshChangedArea()
     {
         repaint();
     }
-    else if (cursor != lastCursor || written != lastPointsWritten)
+    else if (writeIndex != lastCursor || written != lastPointsWritten)
     {
         // The cursor, its tail and the points written since the last tick lie between the
         // old tail's start and the new cursor; a wrap to the left edge repaints the plot.
         const float tail = 0.2f * store.getNumPoints();
-        if (cursor >= lastCursor)
-            repaintColumns (plotX + (float) lastCursor - tail, plotX + (float) cursor);
+        if (writeIndex >= lastCursor)
+            repaintColumns (plotX + (float) lastCursor - tail, plotX + (float) writeIndex);
         else
             plotArea.repaint();
     }
 
-    lastCursor = cursor;
+    lastCursor = writeIndex;
     lastRunning = running;
     lastPointsWritten = written;
 }
