@@ -1,5 +1,4 @@
 #include "presets/SettingsFile.h"
-#include "presets/DurableFile.h"
 #include "processor/PlainNumber.h"
 
 #include <cmath>
@@ -17,8 +16,7 @@ juce::PropertiesFile::Options SettingsFile::options()
     o.commonToAllUsers = false;
     o.ignoreCaseOfKeyNames = false;
     o.doNotSave = false;
-    // Saved by this class, not by the framework, which does not force the file to disk.
-    o.millisecondsBeforeSaving = -1;
+    o.millisecondsBeforeSaving = 3000; // by DurablePropertiesFile, which forces the file to disk
     o.storageFormat = juce::PropertiesFile::storeAsXML;
     o.processLock = nullptr;
     return o;
@@ -42,54 +40,19 @@ SettingsFile::SettingsFile() { openSettingsFile (defaultLocation()); }
 
 SettingsFile::SettingsFile (const juce::File& file) { openSettingsFile (file); }
 
-SettingsFile::~SettingsFile()
-{
-    stopTimer();
-    settingsFile->removeChangeListener (this);
-    saveIfNeeded();
-    // The framework's own save on destruction would write the file a second time.
-    settingsFile->setNeedsToBeSaved (false);
-}
-
-void SettingsFile::timerCallback()
-{
-    stopTimer();
-    saveIfNeeded();
-}
+SettingsFile::~SettingsFile() = default;
 
 bool SettingsFile::saveIfNeeded()
 {
-    return ! settingsFile->needsToBeSaved() || save();
-}
-
-bool SettingsFile::save()
-{
-    // The framework's XML properties layout: <PROPERTIES><VALUE name=".." val=".."/>...
-    juce::XmlElement document ("PROPERTIES");
-    const auto& all = settingsFile->getAllProperties();
-    for (int i = 0; i < all.size(); ++i)
-    {
-        auto* entry = document.createNewChildElement ("VALUE");
-        entry->setAttribute ("name", all.getAllKeys()[i]);
-        entry->setAttribute ("val", all.getAllValues()[i]);
-    }
-
-    const auto text = document.toString();
-    const bool written = replaceFileDurably (settingsFile->getFile(), [&text] (juce::OutputStream& out)
-    {
-        return out.writeText (text, false, false, nullptr);
-    });
-    if (written)
-        settingsFile->setNeedsToBeSaved (false);
-    return written;
+    return durableFile->saveIfNeeded();
 }
 
 void SettingsFile::openSettingsFile (const juce::File& file)
 {
     const bool existed = file.existsAsFile();
     file.getParentDirectory().createDirectory();
-    settingsFile = std::make_unique<juce::PropertiesFile> (file, options());
-    settingsFile->addChangeListener (this);
+    durableFile = std::make_unique<DurablePropertiesFile> (file, options());
+    settingsFile = &durableFile->properties();
 
     if (! existed)
     {

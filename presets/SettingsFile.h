@@ -1,5 +1,7 @@
 #pragma once
 
+#include "presets/DurablePropertiesFile.h"
+
 #include <juce_data_structures/juce_data_structures.h>
 
 #include <memory>
@@ -12,8 +14,7 @@ namespace korvane
 // and the default editor height. It is written 3 s after a change and on close, in the
 // framework's properties-file format, through a temporary file forced to disk before it
 // replaces the old one.
-class SettingsFile : private juce::ChangeListener,
-                     private juce::Timer
+class SettingsFile
 {
 public:
     static constexpr int currentVersion = 101;
@@ -22,7 +23,7 @@ public:
     // start-up check: a missing file or one of version 100 or less is reset to the defaults.
     SettingsFile();
     explicit SettingsFile (const juce::File& file);
-    ~SettingsFile() override;
+    ~SettingsFile();
 
     // Writes the file now if anything changed; false when it could not be written.
     bool saveIfNeeded();
@@ -44,11 +45,9 @@ public:
 
 private:
     void openSettingsFile (const juce::File& file);
-    bool save();
-    void changeListenerCallback (juce::ChangeBroadcaster*) override { startTimer (3000); }
-    void timerCallback() override;
 
-    std::unique_ptr<juce::PropertiesFile> settingsFile;
+    std::unique_ptr<DurablePropertiesFile> durableFile;
+    juce::PropertiesFile* settingsFile = nullptr; // durableFile's properties
 };
 
 } // namespace korvane

@@ -36,15 +36,12 @@ juce::File StandaloneSettings::defaultLocation()
 
 StandaloneSettings::StandaloneSettings() : StandaloneSettings (defaultLocation()) {}
 
-StandaloneSettings::StandaloneSettings (const juce::File& file)
-    : properties (std::make_unique<juce::PropertiesFile> (file, settingsOptions()))
+StandaloneSettings::StandaloneSettings (const juce::File& location)
+    : file (std::make_unique<DurablePropertiesFile> (location, settingsOptions())), properties (&file->properties())
 {
 }
 
-StandaloneSettings::~StandaloneSettings()
-{
-    save();
-}
+StandaloneSettings::~StandaloneSettings() = default; // the file saves itself when it closes
 
 double StandaloneSettings::getTempo() const
 {
@@ -68,7 +65,7 @@ juce::File StandaloneSettings::getInputFile() const
     return juce::File::isAbsolutePath (path) ? juce::File (path) : juce::File();
 }
 
-void StandaloneSettings::setInputFile (const juce::File& file) { properties->setValue ("inputFile", file.getFullPathName()); }
+void StandaloneSettings::setInputFile (const juce::File& inputFile) { properties->setValue ("inputFile", inputFile.getFullPathName()); }
 
 bool StandaloneSettings::getUseFileInput() const { return properties->getValue ("input") == "file"; }
 void StandaloneSettings::setUseFileInput (bool useFile) { properties->setValue ("input", useFile ? "file" : "device"); }
@@ -101,7 +98,7 @@ void StandaloneSettings::setPluginState (const juce::MemoryBlock& state)
 
 bool StandaloneSettings::save()
 {
-    return properties->saveIfNeeded();
+    return file->saveIfNeeded();
 }
 
 } // namespace korvane

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "presets/DurablePropertiesFile.h"
+
 #include <juce_data_structures/juce_data_structures.h>
 
 #include <memory>
@@ -15,7 +17,7 @@ class StandaloneSettings
 {
 public:
     StandaloneSettings();                               // the usual place
-    explicit StandaloneSettings (const juce::File& file);
+    explicit StandaloneSettings (const juce::File& location);
     ~StandaloneSettings();
 
     static juce::File defaultLocation();
@@ -46,7 +48,8 @@ public:
     bool save();
 
 private:
-    std::unique_ptr<juce::PropertiesFile> properties;
+    std::unique_ptr<DurablePropertiesFile> file;
+    juce::PropertiesFile* properties = nullptr; // file's properties
 };
 
 } // namespace korvane
