@@ -17,16 +17,24 @@ if [ -t 1 ]; then
   # A terminal: Ninja's own one-line progress.
   ninja -C build -j "$jobs" "${targets[@]}"
 else
-  # A log (CI): a progress line every tenth of the way, and every message of the compiler.
-  ninja -C build -j "$jobs" "${targets[@]}" | awk '
-    /^\[[0-9]+\/[0-9]+\]/ {
-      split(substr($1, 2, length($1) - 2), n, "/")
-      step = int(10 * n[1] / n[2])
-      if (step > shown || n[1] == n[2]) { printf "build: %d of %d steps\n", n[1], n[2]; shown = step }
-      next
-    }
-    /^ninja: no work to do/ { print "build: up to date"; next }
-    /^ninja: Entering directory/ { next }
-    { print }'
+  # A log (CI): a progress line every tenth of the way, and every message of the compiler, each
+  # written as it comes (a shell loop: awk would hold them back in its buffers until the end).
+  ninja -C build -j "$jobs" "${targets[@]}" | {
+    shown=0
+    while IFS= read -r line; do
+      if [[ $line =~ ^\[([0-9]+)/([0-9]+)\] ]]; then
+        done_steps=${BASH_REMATCH[1]} all_steps=${BASH_REMATCH[2]}
+        step=$((10 * done_steps / all_steps))
+        if ((step > shown || done_steps == all_steps)); then
+          echo "build: $done_steps of $all_steps steps"
+          shown=$step
+        fi
+      elif [[ $line == "ninja: no work to do"* ]]; then
+        echo "build: up to date"
+      elif [[ $line != "ninja: Entering directory"* ]]; then
+        printf '%s\n' "$line"
+      fi
+    done
+  }
   exit "${PIPESTATUS[0]}"
 fi
