@@ -11,8 +11,24 @@
 #include <map>
 #include <thread>
 
+namespace juce
+{
+// JUCE's Linux message pump, as JUCE's own plug-in wrappers call it: this host is built without
+// modal loops (as the plug-in is), so MessageManager::runDispatchLoopUntil is not there.
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+} // namespace juce
+
 namespace
 {
+// Dispatches the message thread's events for a while, as a host's event loop would.
+void dispatchMessagesFor (int milliseconds)
+{
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
+    while (juce::Time::getMillisecondCounter() < end)
+        if (! juce::dispatchNextMessageOnSystemQueue (true))
+            juce::Thread::sleep (1);
+}
+
 int failures = 0;
 
 void check (bool condition, const juce::String& what)
@@ -281,7 +297,7 @@ void checkEditorWhileAudioRuns (juce::AudioPluginInstance& plugin, int openings)
         ++opened;
         editor->addToDesktop (juce::ComponentPeer::windowHasTitleBar);
         editor->setVisible (true);
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+        dispatchMessagesFor (20);
         plugin.editorBeingDeleted (editor.get());
         editor.reset();
     }
