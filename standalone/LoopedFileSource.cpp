@@ -1,46 +1,60 @@
 #include "standalone/LoopedFileSource.h"
 
+#include "audiofile/AudioFileOpener.h"
+
 #include <cmath>
 
 namespace korvane
 {
 
-LoopedFileSource::LoopedFileSource()
+LoopedFileSource::LoopedFileSource() = default;
+
+LoopedFileSource::~LoopedFileSource()
 {
-    formats.registerFormat (new juce::WavAudioFormat(), true);
-    formats.registerFormat (new juce::AiffAudioFormat(), false);
+    worker.removeAllJobs (true, -1);
+    cancelPendingUpdate();
 }
 
-LoopedFileSource::~LoopedFileSource() = default;
-
-juce::String LoopedFileSource::load (const juce::File& file, double sampleRate)
+LoopedFileSource::Prepared LoopedFileSource::prepare (const juce::File& file, double sampleRate)
 {
+    Prepared result;
+    result.file = file;
     const auto name = file.getFileName();
+    const auto refuse = [&] (const juce::String& why) { result.error = "cannot open " + name + ": " + why; return std::move (result); };
+
     if (file.isDirectory())
-        return "cannot open " + name + ": it is a folder";
+        return refuse ("it is a folder");
     if (! file.existsAsFile())
-        return "cannot open " + name + ": no such file";
+        return refuse ("no such file");
     if (! (sampleRate > 0.0 && std::isfinite (sampleRate)))
-        return "cannot open " + name + ": no audio device is running";
+        return refuse ("no audio device is running");
 
-    std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
-    if (reader == nullptr)
-        return "cannot open " + name + ": not a WAV or AIFF audio file";
+    auto opened = openAudioFile (file);
+    if (opened.reader == nullptr)
+        return refuse (opened.problem);
+    auto& reader = *opened.reader;
 
-    const double fileRate = reader->sampleRate;
-    const auto length = reader->lengthInSamples;
-    if (reader->numChannels < 1 || ! (fileRate >= 1000.0 && fileRate <= 1.0e6) || length < 0)
-        return "cannot open " + name + ": its header is damaged";
+    const double fileRate = reader.sampleRate;
+    const auto length = reader.lengthInSamples;
     if (length == 0)
-        return "cannot open " + name + ": it holds no audio";
+        return refuse ("it holds no audio");
+
+    // What memory holds: the file as read, and the loop at the device's rate. Both are bounded
+    // before anything is allocated.
+    const int channels = juce::jmin (2, (int) reader.numChannels);
+    const double ratio = fileRate / sampleRate;
+    const auto converted = juce::jmax ((juce::int64) 1, (juce::int64) std::llround ((double) length / ratio));
+    const auto bytesFor = [channels] (juce::int64 frames) { return frames * channels * (juce::int64) sizeof (float); };
     if ((double) length / fileRate > maxSeconds)
-        return "cannot open " + name + ": longer than 10 minutes";
+        return refuse ("longer than 10 minutes");
+    if (bytesFor (length) > maxBytes || bytesFor (converted) > maxBytes)
+        return refuse ("too large to hold in memory (a loop holds at most "
+                       + juce::String (maxBytes / (1024 * 1024)) + " MB of audio)");
 
     // The first two channels (a mono file is played on both).
-    const int channels = juce::jmin (2, (int) reader->numChannels);
     juce::AudioBuffer<float> original (channels, (int) length);
-    if (! reader->read (&original, 0, (int) length, 0, true, channels > 1))
-        return "cannot open " + name + ": the file ends early or is damaged";
+    if (! reader.read (&original, 0, (int) length, 0, true, channels > 1))
+        return refuse ("the file ends early or is damaged");
 
     auto next = std::make_unique<Loop>();
     if (fileRate == sampleRate)
@@ -49,13 +63,11 @@ juce::String LoopedFileSource::load (const juce::File& file, double sampleRate)
     }
     else
     {
-        const double ratio = fileRate / sampleRate;
-        const int converted = juce::jmax (1, (int) std::llround ((double) length / ratio));
-        next->audio.setSize (channels, converted);
+        next->audio.setSize (channels, (int) converted);
         for (int c = 0; c < channels; ++c)
         {
             juce::LagrangeInterpolator interpolator;
-            interpolator.process (ratio, original.getReadPointer (c), next->audio.getWritePointer (c), converted,
+            interpolator.process (ratio, original.getReadPointer (c), next->audio.getWritePointer (c), (int) converted,
                                   (int) length, 0);
         }
     }
@@ -63,22 +75,69 @@ juce::String LoopedFileSource::load (const juce::File& file, double sampleRate)
     for (int c = 0; c < channels; ++c)
         for (int i = 0; i < next->audio.getNumSamples(); ++i)
             if (! std::isfinite (next->audio.getSample (c, i)))
-                return "cannot open " + name + ": it holds samples that are not numbers";
+                return refuse ("it holds samples that are not numbers");
 
-    {
-        const juce::SpinLock::ScopedLockType lock (swapLock);
-        std::swap (loop, next);
-        fresh = true;
-    }
-    loadedFile = file;
-    // The loop played before is freed here, on the message thread.
-    return {};
+    result.loop = std::move (next);
+    return result;
 }
 
-bool LoopedFileSource::reloadAt (double sampleRate)
+void LoopedFileSource::install (Prepared& prepared)
 {
-    const auto file = getFile();
-    return file != juce::File() && load (file, sampleRate).isEmpty();
+    {
+        const juce::SpinLock::ScopedLockType lock (swapLock);
+        std::swap (loop, prepared.loop);
+        fresh = true;
+    }
+    loadedFile = prepared.file;
+    // The loop played before is freed with `prepared`, on the message thread.
+}
+
+juce::String LoopedFileSource::load (const juce::File& file, double sampleRate)
+{
+    auto prepared = prepare (file, sampleRate);
+    if (prepared.error.isEmpty())
+        install (prepared);
+    return prepared.error;
+}
+
+void LoopedFileSource::loadInBackground (const juce::File& file, double sampleRate)
+{
+    const int request = ++latestRequest;
+    loading = true;
+    worker.removeAllJobs (false, 0); // requests not yet started are out of date
+    worker.addJob ([this, file, sampleRate, request]
+    {
+        auto prepared = std::make_unique<Prepared> (prepare (file, sampleRate));
+        prepared->request = request;
+        {
+            const std::lock_guard<std::mutex> lock (finishedLock);
+            finished = std::move (prepared);
+        }
+        triggerAsyncUpdate();
+    });
+}
+
+void LoopedFileSource::handleAsyncUpdate()
+{
+    std::unique_ptr<Prepared> done;
+    {
+        const std::lock_guard<std::mutex> lock (finishedLock);
+        done = std::move (finished);
+    }
+    if (done == nullptr || done->request != latestRequest)
+        return; // a newer request is on its way
+    loading = false;
+    if (done->error.isEmpty())
+        install (*done);
+    if (onLoadFinished)
+        onLoadFinished (done->file, done->error);
+}
+
+void LoopedFileSource::finishBackgroundLoad()
+{
+    while (worker.getNumJobs() > 0)
+        juce::Thread::sleep (1);
+    handleUpdateNowIfNeeded();
 }
 
 bool LoopedFileSource::read (juce::AudioBuffer<float>& buffer, int numSamples, bool restart) noexcept

@@ -14,9 +14,21 @@ namespace
 {
 thread_local bool armed = false;
 std::atomic<int> allocations { 0 };
+std::atomic<bool> measuringLargest { false };   // any thread: see AllocationProbe.h
+std::atomic<std::size_t> largest { 0 };
+
+void noteSize (std::size_t size) noexcept
+{
+    if (! measuringLargest.load (std::memory_order_relaxed))
+        return;
+    for (auto seen = largest.load(); size > seen && ! largest.compare_exchange_weak (seen, size);)
+    {
+    }
+}
 
 void* countedAllocation (std::size_t size)
 {
+    noteSize (size);
     if (armed)
         allocations.fetch_add (1);
     if (void* p = std::malloc (size == 0 ? 1 : size))
@@ -26,6 +38,7 @@ void* countedAllocation (std::size_t size)
 
 void* countedAlignedAllocation (std::size_t size, std::align_val_t alignment)
 {
+    noteSize (size);
     if (armed)
         allocations.fetch_add (1);
     const auto a = (std::size_t) alignment;
@@ -72,21 +85,39 @@ void* __libc_realloc (void*, std::size_t);
 
 void* malloc (std::size_t size)
 {
+    noteSize (size);
     if (armed) allocations.fetch_add (1);
     return __libc_malloc (size);
 }
 void* calloc (std::size_t n, std::size_t size)
 {
+    noteSize (n * size);
     if (armed) allocations.fetch_add (1);
     return __libc_calloc (n, size);
 }
 void* realloc (void* p, std::size_t size)
 {
+    noteSize (size);
     if (armed) allocations.fetch_add (1);
     return __libc_realloc (p, size);
 }
 }
 #endif
+
+namespace korvane::testing
+{
+void startMeasuringLargestAllocation()
+{
+    largest = 0;
+    measuringLargest = true;
+}
+
+std::size_t stopMeasuringLargestAllocation()
+{
+    measuringLargest = false;
+    return largest.load();
+}
+} // namespace korvane::testing
 
 using namespace korvane;
 using namespace korvane::testing;

@@ -2,6 +2,7 @@
 // and its remembered settings. The gate must run in time through the play head it supplies.
 #include "plugin/KorvaneAudioProcessor.h"
 #include "standalone/LoopedFileSource.h"
+#include "standalone/LoopedInputLoader.h"
 #include "standalone/StandaloneEngine.h"
 #include "standalone/StandaloneSettings.h"
 #include "standalone/StandaloneTransport.h"
@@ -314,4 +315,89 @@ TEST_F (StandaloneFixture, SettingsAreRememberedBetweenRuns)
 
     // The usual place is in the user's configuration folder.
     EXPECT_TRUE (StandaloneSettings::defaultLocation().isAChildOf (juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)));
+}
+
+TEST_F (StandaloneFixture, FilesOpenInTheBackgroundAndOnlyAFileThatOpenedIsRemembered)
+{
+    StandaloneRig rig;
+    StandaloneSettings settings (folder.getChildFile ("config/KorvaneStandalone.settings"));
+    LoopedInputLoader loader (rig.file, rig.engine, settings);
+    std::vector<LoopedInputLoader::Outcome> outcomes;
+    loader.onFinished = [&] (const LoopedInputLoader::Outcome& o) { outcomes.push_back (o); };
+    const auto finish = [&]
+    {
+        EXPECT_TRUE (rig.file.isLoading());
+        rig.file.finishBackgroundLoad();   // as the message loop would deliver it
+        EXPECT_FALSE (rig.file.isLoading());
+    };
+
+    // A good file: played once it is ready, and remembered.
+    const auto good = writeConstant ("good.wav", 1, 48000.0, 4800, 0.5f);
+    loader.open (good, 48000.0, true);
+    EXPECT_EQ (rig.engine.getInput(), StandaloneEngine::Input::device) << "the input playing goes on meanwhile";
+    finish();
+    ASSERT_EQ (outcomes.size(), 1u);
+    EXPECT_TRUE (outcomes.back().loaded && outcomes.back().selected);
+    EXPECT_EQ (outcomes.back().message, "Playing good.wav in a loop");
+    EXPECT_EQ (rig.engine.getInput(), StandaloneEngine::Input::file);
+    EXPECT_EQ (settings.getInputFile(), good);
+
+    // A damaged file: refused, the good one plays on and stays remembered.
+    const auto damaged = writeText ("damaged.wav", "RIFF\x10\0\0\0WAVEnot a chunk");
+    loader.open (damaged, 48000.0, true);
+    finish();
+    ASSERT_EQ (outcomes.size(), 2u);
+    EXPECT_TRUE (outcomes.back().isError);
+    EXPECT_FALSE (outcomes.back().loaded);
+    EXPECT_EQ (rig.file.getFile(), good);
+    EXPECT_EQ (rig.engine.getInput(), StandaloneEngine::Input::file);
+    EXPECT_EQ (settings.getInputFile(), good);
+    rig.transport.play();
+    EXPECT_NEAR (rig.run (4800)[100], 0.5f, 1.0e-3f);
+
+    // Of two requests in a row only the newer is played and reported.
+    const auto other = writeConstant ("other.wav", 1, 48000.0, 4800, 0.25f);
+    loader.open (good, 48000.0, true);
+    loader.open (other, 48000.0, true);
+    finish();
+    ASSERT_EQ (outcomes.size(), 3u);
+    EXPECT_EQ (outcomes.back().file, other);
+    EXPECT_EQ (rig.file.getFile(), other);
+}
+
+TEST_F (StandaloneFixture, ARememberedFileThatNoLongerOpensIsForgottenForTheNextStart)
+{
+    const auto settingsFile = folder.getChildFile ("config/KorvaneStandalone.settings");
+    const auto damaged = folder.getChildFile ("drums.wav");
+    {
+        StandaloneSettings settings (settingsFile);
+        settings.setInputFile (damaged);
+        settings.setUseFileInput (true);
+        ASSERT_TRUE (settings.save());
+    }
+    // Since the last run the file was cut short: 8 KB that claim 600 s at 1 MHz.
+    {
+        juce::MemoryOutputStream bytes;
+        bytes.write ("RIFF", 4); bytes.writeInt (8192); bytes.write ("WAVEfmt ", 8); bytes.writeInt (16);
+        bytes.writeShort (3); bytes.writeShort (2); bytes.writeInt (1000000); bytes.writeInt (8000000);
+        bytes.writeShort (8); bytes.writeShort (32);
+        bytes.write ("data", 4); bytes.writeInt ((int) 0xFFFFFFF0u);
+        for (int i = 0; i < 2000; ++i)
+            bytes.writeFloat (0.25f);
+        damaged.replaceWithData (bytes.getData(), bytes.getDataSize());
+    }
+
+    StandaloneRig rig;
+    StandaloneSettings settings (settingsFile);
+    LoopedInputLoader loader (rig.file, rig.engine, settings);
+    LoopedInputLoader::Outcome outcome;
+    loader.onFinished = [&] (const LoopedInputLoader::Outcome& o) { outcome = o; };
+    loader.open (settings.getInputFile(), 48000.0, settings.getUseFileInput());
+    rig.file.finishBackgroundLoad();
+    EXPECT_EQ (outcome.message, "cannot open drums.wav: the file is shorter than its header says");
+    EXPECT_EQ (rig.engine.getInput(), StandaloneEngine::Input::device);
+
+    StandaloneSettings nextStart (settingsFile);
+    EXPECT_EQ (nextStart.getInputFile(), juce::File());
+    EXPECT_FALSE (nextStart.getUseFileInput());
 }

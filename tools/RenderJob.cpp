@@ -3,6 +3,7 @@
 #include "tools/RenderOptions.h"
 #include "tools/RenderPlayHead.h"
 #include "tools/RenderProgress.h"
+#include "audiofile/AudioFileOpener.h"
 #include "plugin/KorvaneAudioProcessor.h"
 #include "processor/PlainNumber.h"
 
@@ -118,8 +119,6 @@ int runRenderJob (const std::vector<std::string>& args, std::ostream& out, std::
 
     //==================================================================== input
     const auto cwd = juce::File::getCurrentWorkingDirectory();
-    juce::AudioFormatManager formats;
-    formats.registerBasicFormats();
     std::unique_ptr<juce::AudioFormatReader> reader;
     std::unique_ptr<DemoSignal> demo;
     juce::File inputFile;
@@ -136,17 +135,18 @@ int runRenderJob (const std::vector<std::string>& args, std::ostream& out, std::
             return fail (RenderExit::fileError, "cannot read " + quoted (inputFile) + ": no such file");
         if (! inputFile.hasReadAccess())
             return fail (RenderExit::fileError, "cannot read " + quoted (inputFile) + ": permission denied");
-        reader.reset (formats.createReaderFor (inputFile));
-        if (reader == nullptr)
-            return fail (RenderExit::fileError, "cannot read " + quoted (inputFile) + ": not a WAV or AIFF audio file");
+        // The header is checked against the file's real length first: the renderer never writes
+        // audio that the input does not hold.
+        auto opened = openAudioFile (inputFile);
+        if (opened.reader == nullptr)
+            return fail (RenderExit::fileError, "cannot read " + quoted (inputFile) + ": " + opened.problem.toStdString());
+        reader = std::move (opened.reader);
         channels = (int) reader->numChannels;
         sampleRate = reader->sampleRate;
         totalSamples = reader->lengthInSamples;
         if (channels < 1 || channels > 2)
             return fail (RenderExit::fileError, "cannot render " + quoted (inputFile) + ": it has "
                                                     + std::to_string (channels) + " channels; only mono and stereo files are supported");
-        if (! (sampleRate >= 1000.0 && sampleRate <= 1.0e6) || totalSamples < 0)
-            return fail (RenderExit::fileError, "cannot read " + quoted (inputFile) + ": its header is damaged");
     }
     else
     {

@@ -98,10 +98,8 @@ private:
         const auto wanted = settings->getInputFile();
         if (wanted == juce::File())
             return;
-        if (wanted != file.getFile())
-            window->openInputFile (wanted, settings->getUseFileInput());
-        else if (! file.reloadAt (rate))
-            window->showMessage ("cannot read " + wanted.getFileName() + " again at the new sample rate", true);
+        // The same file again at the new rate, or the remembered one for the first time.
+        window->openInputFile (wanted, settings->getUseFileInput());
     }
 
     std::unique_ptr<juce::AudioProcessor> processor;

@@ -120,8 +120,10 @@ private:
 
 StandaloneWindow::StandaloneWindow (const juce::String& title, StandaloneParts p)
     : juce::DocumentWindow (title, juce::Colour (0xff202428), juce::DocumentWindow::minimiseButton | juce::DocumentWindow::closeButton),
-      parts (p)
+      parts (p),
+      loader (p.file, p.engine, p.settings)
 {
+    loader.onFinished = [this] (const LoopedInputLoader::Outcome& outcome) { inputFileFinished (outcome); };
     setUsingNativeTitleBar (true);
     content = new Content (*this, parts);
     setContentOwned (content, true);
@@ -141,28 +143,24 @@ void StandaloneWindow::closeButtonPressed()
     juce::JUCEApplication::getInstance()->systemRequestedQuit();
 }
 
-bool StandaloneWindow::openInputFile (const juce::File& file, bool select)
+void StandaloneWindow::openInputFile (const juce::File& file, bool select)
 {
     const double rate = parts.deviceManager.getCurrentAudioDevice() != nullptr
                             ? parts.deviceManager.getCurrentAudioDevice()->getCurrentSampleRate()
                             : 0.0;
-    const auto error = parts.file.load (file, rate);
-    if (error.isNotEmpty())
-    {
-        showMessage (error, true);
-        return false;
-    }
-    parts.settings.setInputFile (file);
-    content->getBar().setFileName (file.getFileName());
-    if (select)
-    {
-        parts.engine.setInput (StandaloneEngine::Input::file);
-        parts.settings.setUseFileInput (true);
+    showMessage ("Opening " + file.getFileName() + " ...", false);
+    loader.open (file, rate, select);
+}
+
+void StandaloneWindow::inputFileFinished (const LoopedInputLoader::Outcome& outcome)
+{
+    if (outcome.loaded)
+        content->getBar().setFileName (outcome.file.getFileName());
+    if (outcome.selected)
         content->getBar().setUseFileInput (true);
-        showMessage ("Playing " + file.getFileName() + " in a loop", false);
-    }
-    parts.settings.save();
-    return true;
+    else if (outcome.isError)
+        content->getBar().setUseFileInput (parts.engine.getInput() == StandaloneEngine::Input::file);
+    showMessage (outcome.message, outcome.isError);
 }
 
 void StandaloneWindow::showMessage (const juce::String& text, bool isError)

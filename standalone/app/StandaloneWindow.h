@@ -1,6 +1,7 @@
 #pragma once
 
 #include "standalone/LoopedFileSource.h"
+#include "standalone/LoopedInputLoader.h"
 #include "standalone/StandaloneEngine.h"
 #include "standalone/StandaloneSettings.h"
 #include "standalone/StandaloneTransport.h"
@@ -33,17 +34,20 @@ public:
 
     void closeButtonPressed() override;
 
-    // Loads a file as the looped input and, when select is set, switches to it; a bad file
-    // leaves the input that was playing and says why in the window. True when it was loaded.
-    bool openInputFile (const juce::File& file, bool select = true);
+    // Loads a file as the looped input in the background and, when select is set, switches to
+    // it once loaded; meanwhile and after a bad file the input that was playing goes on, and the
+    // window says why.
+    void openInputFile (const juce::File& file, bool select = true);
     void showMessage (const juce::String& text, bool isError);
 
 private:
     class Content;
 
     bool keyPressed (const juce::KeyPress& key, juce::Component*) override;
+    void inputFileFinished (const LoopedInputLoader::Outcome& outcome);
 
     StandaloneParts parts;
+    LoopedInputLoader loader;
     Content* content = nullptr;
 };
 
