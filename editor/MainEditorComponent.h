@@ -68,6 +68,7 @@ public:
     void setBypassView (bool on);
     void setMuteAllView (bool on);
     void setTripletView (bool on);
+    void showEchoTime();
     void setGlobalFxOff (bool on);
     void setLowpassActive (bool on);
     void setDriveActive (bool on);

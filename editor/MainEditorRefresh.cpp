@@ -96,7 +96,7 @@ void MainEditorComponent::applyParameterToControl (int index, float value)
         case T::echoNormal:
         case T::echoTriplet:
             if (flags.tripletView == (target.kind == T::echoTriplet))
-                echoTimeBox->setSelectedItemIndex (juce::jmin (5, (int) (6.0f * value)), juce::dontSendNotification);
+                showEchoTime();
             break;
         case T::patternSelect:
             patternButtons[(size_t) juce::jlimit (0, 7, (int) (7.0f * value))]->setToggleState (true, juce::dontSendNotification);

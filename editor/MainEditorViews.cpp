@@ -128,9 +128,18 @@ void MainEditorComponent::setTripletView (bool on)
     if (on == flags.tripletView && flags.isInitialised)
         return;
     flags.tripletView = on;
+    // The box shows the echo time of the list this view uses; the parameters may have been
+    // applied before the view turned (they come before the pattern's triplet mode).
+    showEchoTime();
     waveDisplay->setTripletGrid (on);
     updateVisibility();
     resized();
+}
+
+void MainEditorComponent::showEchoTime()
+{
+    const auto value = parameters.getParameter (parameters.indexOf (flags.tripletView ? "EchoTypeTriplet" : "EchoTypeNormal"));
+    echoTimeBox->setSelectedItemIndex (juce::jmin (5, (int) (6.0f * value)), juce::dontSendNotification);
 }
 
 void MainEditorComponent::applyEffectEnables()

@@ -6,7 +6,9 @@
 #include "widgets/CrxPalette.h"
 
 #include <array>
+#include <functional>
 #include <map>
+#include <memory>
 
 using namespace korvane;
 using namespace testsupport;
@@ -309,6 +311,50 @@ TEST (MainEditorEdits, TheEchoTimeGoesToTheListOfTheCurrentView)
         ASSERT_EQ (e.main.getFlags().tripletView, triplet);
         e.main.getEchoTimeBox().setSelectedId (5, juce::sendNotificationSync);   // "1/8T"
         EXPECT_NEAR (e.value (triplet ? "EchoTypeTriplet" : "EchoTypeNormal"), 0.75f, 1.0e-6f);
+    }
+}
+
+TEST (MainEditorEdits, TheEchoTimeBoxShowsWhatPlaysAfterEveryWayToATripletPattern)
+{
+    // Pattern B plays in triplets: the engine takes its echo time from EchoTypeTriplet ("1/8T"),
+    // pattern A from EchoTypeNormal ("1/16").
+    const auto prepare = [] (KorvaneAudioProcessor& processor)
+    {
+        auto& list = processor.getParameterList();
+        list.setParameter (list.indexOf ("EchoTypeNormal"), 0.0f);
+        list.setParameter (list.indexOf ("EchoTypeTriplet"), 0.75f);
+        list.setParameter (list.indexOf ("TripletMode-B"), 1.0f);
+    };
+    const struct
+    {
+        const char* way;
+        std::function<void (KorvaneAudioProcessor&, std::unique_ptr<LiveEditor>&)> reachB, backToA;
+    } ways[] = {
+        { "the host switches the pattern (tick)",
+          [] (KorvaneAudioProcessor& p, auto& e) { e->set ("PatternSelect", 1.0f / 7.0f); e->main.refreshTick(); juce::ignoreUnused (p); },
+          [] (KorvaneAudioProcessor&, auto& e) { e->set ("PatternSelect", 0.0f); e->main.refreshTick(); } },
+        { "a click on the pattern button (tick)",
+          [] (KorvaneAudioProcessor&, auto& e) { e->press ("EXPERT MODE"); e->main.refreshTick(); e->press ("B"); e->main.refreshTick(); },
+          [] (KorvaneAudioProcessor&, auto& e) { e->press ("A"); e->main.refreshTick(); } },
+        { "the editor opens on the pattern (full refresh)",
+          [] (KorvaneAudioProcessor& p, auto& e) { e.reset(); p.selectPattern (1); e = std::make_unique<LiveEditor> (p); },
+          [] (KorvaneAudioProcessor& p, auto& e) { e.reset(); p.selectPattern (0); e = std::make_unique<LiveEditor> (p); } },
+    };
+    for (const auto& way : ways)
+    {
+        KorvaneAudioProcessor processor;
+        prepare (processor);
+        auto e = std::make_unique<LiveEditor> (processor);
+        e->main.refreshTick();
+        ASSERT_EQ (e->main.getEchoTimeBox().getText(), "1/16") << way.way;
+
+        way.reachB (processor, e);
+        ASSERT_TRUE (e->main.getFlags().tripletView) << way.way;
+        EXPECT_EQ (e->main.getEchoTimeBox().getText(), "1/8T") << way.way;
+
+        way.backToA (processor, e);
+        ASSERT_FALSE (e->main.getFlags().tripletView) << way.way;
+        EXPECT_EQ (e->main.getEchoTimeBox().getText(), "1/16") << way.way;
     }
 }
 
