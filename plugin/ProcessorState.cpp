@@ -59,7 +59,12 @@ bool KorvaneAudioProcessor::restoreState (const void* data, int sizeInBytes)
         if (recorded)
             undoManager.beginNewTransaction();
         else
+        {
+            // Edits undone before the restore belong to the state it replaced: a REDO must not
+            // replay them onto the restored values.
+            undoManager.clearUndoHistory();
             presets->attachUndoManager (nullptr);
+        }
 
         const int defaultHeight = restored->defaultEditorHeight.value_or (editorDefaultHeight.load());
         editorDefaultHeight.store (defaultHeight);

@@ -54,6 +54,23 @@ TEST_F (ProjectRestore, FirstUndoAfterOpeningAProjectTakesBackOnlyTheUsersChange
     EXPECT_EQ (allValues (p), opened);
 }
 
+TEST_F (ProjectRestore, RedoAfterARestoreNeverReplaysAnEditFromBeforeIt)
+{
+    // An edit undone back to the start leaves a REDO and no UNDO; then the host restores.
+    KorvaneAudioProcessor p;
+    edit (p, "Mix", 0.9f);
+    p.undo();
+    ASSERT_FALSE (p.canUndo());
+    ASSERT_TRUE (p.canRedo());
+
+    const auto chunk = projectState();
+    p.setStateInformation (chunk.getData(), (int) chunk.getSize());
+    const auto restored = allValues (p);
+    EXPECT_FALSE (p.canRedo());
+    p.redo();
+    EXPECT_EQ (allValues (p), restored);
+}
+
 TEST_F (ProjectRestore, ARestoreAfterEditsIsAnUndoStepOfItsOwn)
 {
     KorvaneAudioProcessor p;
