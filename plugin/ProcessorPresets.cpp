@@ -1,6 +1,7 @@
 #include "plugin/KorvaneAudioProcessor.h"
 #include "presets/PresetMetadata.h"
 #include "presets/PresetNames.h"
+#include "presets/UserPresetFiles.h"
 
 namespace korvane
 {
@@ -99,8 +100,14 @@ bool KorvaneAudioProcessor::renamePresetFromEditor (const juce::String& typed)
 bool KorvaneAudioProcessor::saveUserPreset (const juce::String& name)
 {
     const auto metadata = createPresetMetadata (getTotalNumInputChannels(), getTotalNumOutputChannels(), getSampleRate());
-    bool written = false;
-    withPresetLock ([&] { written = presets->saveUserPreset (name, metadata); });
+    // The file is written outside the preset lock: a host restoring a project, or the audio
+    // thread's preset work, never waits for the disk.
+    std::optional<PresetManager::PendingSave> save;
+    withPresetLock ([&] { save = presets->prepareUserPresetSave (name, metadata); });
+    if (! save.has_value())
+        return false;
+    const bool written = UserPresetFiles::writePresetFile (save->file, save->record);
+    withPresetLock ([&] { presets->finishUserPresetSave (*save, written); });
     return written;
 }
 

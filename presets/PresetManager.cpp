@@ -318,23 +318,37 @@ juce::StringArray PresetManager::getUserPresetNames()
 
 bool PresetManager::saveUserPreset (const juce::String& name, const juce::StringPairArray& metadata)
 {
+    const auto save = prepareUserPresetSave (name, metadata);
+    if (! save.has_value())
+        return false;
+    const bool written = UserPresetFiles::writePresetFile (save->file, save->record);
+    finishUserPresetSave (*save, written);
+    return written;
+}
+
+std::optional<PresetManager::PendingSave> PresetManager::prepareUserPresetSave (const juce::String& name,
+                                                                               const juce::StringPairArray& metadata)
+{
     const auto safeName = PresetNames::fileSafeName (name);
     if (safeName.isEmpty() || presetsFolder == juce::File())
-        return false;
+        return std::nullopt;
 
     changeProgramName (safeName);
 
     for (const auto& key : metadata.getAllKeys())
         currentPreset.setProperty (juce::Identifier (key), metadata[key], nullptr);
 
-    const bool written = UserPresetFiles::writePresetFile (userPresetFile (safeName), currentPreset);
+    return PendingSave { userPresetFile (safeName), safeName, currentPreset.createCopy() };
+}
+
+void PresetManager::finishUserPresetSave (const PendingSave& save, bool written)
+{
     refreshUserPresets();
 
     // Reading the file back makes the current preset the saved user preset. After a failed
     // write that would load an older file of the same name over the user's edits, so not then.
-    if (written)
-        loadUserPreset (safeName);
-    return written;
+    if (written && currentPreset.isEquivalentTo (save.record))
+        loadUserPreset (save.name);
 }
 
 bool PresetManager::renameFromEditor (const juce::String& typed)

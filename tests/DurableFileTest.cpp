@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+#include <vector>
+
 using namespace korvane;
 
 namespace
@@ -47,6 +51,46 @@ TEST_F (DurableFileFixture, ReplacesTheWholeFileOrNothing)
 
     // A folder that cannot be made is a failure, not a crash.
     EXPECT_FALSE (replaceFileDurably (target.getChildFile ("not-a-folder/x.q7p"), writing ("x", true)));
+}
+
+TEST_F (DurableFileFixture, SavesAtTheSameMomentNeverShareATemporaryFile)
+{
+    // Two instances saving one file at once: every save lands whole, the file ends as one of
+    // them, and nothing is left beside it.
+    const std::string texts[] = { std::string (20000, 'a'), std::string (30000, 'b') };
+    std::atomic<int> failures { 0 };
+    std::vector<std::thread> savers;
+    for (int t = 0; t < 4; ++t)
+        savers.emplace_back ([&, t]
+        {
+            const auto& text = texts[t % 2];
+            for (int i = 0; i < 50; ++i)
+                if (! replaceFileDurably (target, [&text] (juce::OutputStream& out) { return out.write (text.data(), text.size()); }))
+                    failures.fetch_add (1);
+        });
+    for (auto& s : savers)
+        s.join();
+    EXPECT_EQ (failures.load(), 0);
+    const auto result = target.loadFileAsString().toStdString();
+    EXPECT_TRUE (result == texts[0] || result == texts[1]) << result.size() << " bytes";
+    EXPECT_EQ (filesInFolder(), juce::StringArray ("Preset.q7p"));
+}
+
+TEST_F (DurableFileFixture, TemporaryFilesLeftByACrashAreRemovedAtTheNextSave)
+{
+    const auto abandoned = folder.getChildFile (".Preset.q7p.1234abcd.tmp");
+    const auto inProgress = folder.getChildFile (".Preset.q7p.5678ef01.tmp");
+    const auto otherFiles = folder.getChildFile (".Other.q7p.1234abcd.tmp");
+    for (const auto& f : { abandoned, inProgress, otherFiles })
+        ASSERT_TRUE (f.replaceWithText ("half a preset"));
+    const auto anHourAgo = juce::Time::getCurrentTime() - juce::RelativeTime::hours (1);
+    abandoned.setLastModificationTime (anHourAgo);
+    otherFiles.setLastModificationTime (anHourAgo);
+
+    ASSERT_TRUE (replaceFileDurably (target, writing ("saved", true)));
+    EXPECT_FALSE (abandoned.exists());
+    EXPECT_TRUE (inProgress.exists()) << "a save of another instance may be writing it now";
+    EXPECT_TRUE (otherFiles.exists()) << "another file's temporaries are its own saves' business";
 }
 
 TEST_F (DurableFileFixture, SettingsAreWrittenInTheFrameworksFormatWithoutLeftovers)
