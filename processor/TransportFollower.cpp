@@ -18,11 +18,16 @@ void TransportFollower::detect (bool hostIsPlaying, double ppq) noexcept
         return;
     }
 
-    // A host that has never said it plays: the position decides.
-    if (ppq == lastPpq)
+    // A host that has never said it plays: the position decides. Such a host may hand over one
+    // position twice while it plays on; only a second block at one position is a stop, so that
+    // a single repeat never makes a stop and a new start (which re-anchors the clock and sounds
+    // the current step again).
+    const bool held = ppq == lastPpq;
+    if (held)
     {
-        stopped = true;
-        stoodStill = true;
+        if (stopped || heldOnce)
+            stoodStill = true;
+        stopped = stoodStill;
     }
     else if (stoodStill && (ppq < lastPpq - 0.5 || ppq > lastPpq + 0.5))
     {
@@ -33,6 +38,7 @@ void TransportFollower::detect (bool hostIsPlaying, double ppq) noexcept
         stopped = false;
         stoodStill = false;
     }
+    heldOnce = held;
     lastPpq = ppq;
 }
 

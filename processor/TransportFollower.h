@@ -8,7 +8,8 @@ namespace korvane
 // Decides once per block whether the host is playing and whether the gate runs.
 //
 // The detector trusts the host's playing flag once the host has reported playing at all; until
-// then it watches the position: an unchanged position means stopped, a moving one means playing,
+// then it watches the position: a position unchanged for two blocks means stopped (one repeat
+// is a host handing over a position twice), a moving one means playing,
 // and a jump of more than half a beat while standing still is a relocation, not playback.
 //
 // The running state lives in EngineControls because the editor's run and stop buttons and the
@@ -41,6 +42,7 @@ private:
     bool stopped = true;
     bool stoodStill = true;
     bool hostReportsPlaying = false;
+    bool heldOnce = false;           // the last block repeated the position before it
     double lastPpq = 0.0;
 
     bool playingState = false;

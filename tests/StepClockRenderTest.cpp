@@ -218,7 +218,41 @@ TEST (TransportFollower, HostThatNeverReportsPlayingIsJudgedByItsPosition)
     r.render (512);
     EXPECT_TRUE (r.processor.isHostPlaying());
     r.render (512);
+    EXPECT_TRUE (r.processor.isHostPlaying()); // one repeated position is no stop
+    r.render (512);
     EXPECT_FALSE (r.processor.isHostPlaying()); // stood still
+}
+
+TEST (TransportFollower, APositionRepeatedForOneBlockNeitherStopsNorRestartsTheGate)
+{
+    // A host that never reports playing moves on in real time, but hands over one block's
+    // position twice. The gate sounds as under a host that never repeats (but for the output
+    // noise): no step is triggered again mid-step and the pattern does not shift.
+    const auto renderWithRepeatAt = [] (int repeatedBlock)
+    {
+        GateRenderer r;
+        r.setPlainEnvelope();
+        r.set ("Attack", 0.3f); // a note sounded again mid-step would rise from its sustain
+        r.set ("Decay", 0.3f);
+        r.set ("Sustain", 0.4f);
+        r.setSteps (std::vector<float> (16, longStep), numberedVolumes());
+        r.processor.setInternalValue ("viAutoRunInStopMode", true);
+        int block = 0;
+        r.beforeBlock = [&] (TestPlayHead& head, juce::int64 position, int)
+        {
+            const auto shown = block++ == repeatedBlock ? position - 512 : position;
+            head.position = TestPlayHead::playingAt (120.0, 1.0 + (double) shown / 24000.0, false);
+        };
+        return r.render (40 * 512)[0];
+    };
+    const auto steady = renderWithRepeatAt (-1);
+    for (const int repeated : { 5, 13, 30 })
+    {
+        const auto out = renderWithRepeatAt (repeated);
+        ASSERT_EQ (out.size(), steady.size());
+        for (size_t i = 0; i < out.size(); ++i)
+            ASSERT_NEAR (out[i], steady[i], 2.0f * noiseBound) << "repeat in block " << repeated << ", sample " << i;
+    }
 }
 
 TEST (StepClock, PressingPlayAlwaysSoundsTheFirstStep)
