@@ -1,6 +1,9 @@
 # Korvane's identity as every plug-in format sees it. The VST 2.4 and AAX values are kept
 # here even though those formats need SDKs this build does not have.
 set(KORVANE_MANUFACTURER "VelmoraLab")
+# What hosts show as the maker's home page and address (LV2 doap:maintainer, VST3 factory info).
+set(KORVANE_MANUFACTURER_WEBSITE "https://velmoralab.example")
+set(KORVANE_MANUFACTURER_EMAIL "mailto:support@velmoralab.example")
 set(KORVANE_MANUFACTURER_CODE Q7Vm)
 set(KORVANE_PLUGIN_CODE Q7Kv)
 set(KORVANE_VERSION_CODE 0x10000)
