@@ -65,7 +65,7 @@ namespace
 MainEditorComponent::MainEditorComponent (KorvaneAudioProcessor& p, KorvaneAudioProcessorEditor& e)
     : processor (p), editor (e), parameters (p.getParameterList()), internalValues (p.getInternalValues()),
       layout (e.getLayout()),
-      titleText ("Korvane v1.0.0")
+      titleText ("Korvane v" JucePlugin_VersionString)
 {
     setName ("MainEditorComponent");
     setOpaque (true);

@@ -10,7 +10,7 @@ juce::StringPairArray createPresetMetadata (int numInputChannels, int numOutputC
 {
     using S = juce::SystemStats;
     juce::StringPairArray m;
-    m.set ("PluginVersion", "1.0.0");
+    m.set ("PluginVersion", JucePlugin_VersionString);
     m.set ("PresetType", "User");
     m.set ("LastSaved", juce::Time::getCurrentTime().toString (true, true, true, false));
     m.set ("Host", juce::PluginHostType().getHostDescription());

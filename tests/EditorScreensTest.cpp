@@ -305,6 +305,6 @@ TEST (InfoScreen, TheTitleNamesTheFormatOnlyForKnownOnes)
 
     KorvaneAudioProcessor processor;   // not wrapped: no format in the texts
     LiveEditor e (processor);
-    EXPECT_TRUE (e.main.getInfoScreen().getAboutText().getText().startsWith ("Korvane v1.0.0\n"));
+    EXPECT_TRUE (e.main.getInfoScreen().getAboutText().getText().startsWith ("Korvane v" JucePlugin_VersionString "\n"));
     EXPECT_TRUE (e.main.getInfoScreen().getBuildText().getText().contains ("( built on: "));
 }

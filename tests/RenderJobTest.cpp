@@ -199,6 +199,8 @@ TEST_F (RenderJobFixture, HelpAndParameterListGoToStandardOutput)
 {
     EXPECT_EQ (run ({ "--help" }), RenderExit::ok);
     EXPECT_NE (out.str().find ("Usage: korvane-render"), std::string::npos);
+    EXPECT_EQ (run ({ "--version" }), RenderExit::ok);
+    EXPECT_EQ (out.str(), "korvane-render " JucePlugin_VersionString "\n");
     EXPECT_EQ (run ({ "--list-parameters" }), RenderExit::ok);
     EXPECT_NE (out.str().find ("Swing  default 0.15"), std::string::npos);
     EXPECT_NE (out.str().find ("StepVolume-16-H"), std::string::npos);

@@ -41,6 +41,7 @@ TEST (RenderOptions, ReadsEveryOptionInBothSpellings)
     EXPECT_EQ (parse ({ "--sample-rate", "96000" }).options.demoSampleRate, 96000.0);
     EXPECT_TRUE (parse ({ "--help" }).options.showHelp);
     EXPECT_TRUE (parse ({ "-h" }).options.showHelp);
+    EXPECT_TRUE (parse ({ "--version" }).options.showVersion);
     EXPECT_TRUE (parse ({ "--list-parameters" }).options.listParameters);
 
     const auto looped = parse ({ "--loop", "1:4.5", "--follow-host-position" });
@@ -101,6 +102,6 @@ TEST (RenderOptions, HelpNamesEveryOption)
     const auto help = renderUsage();
     for (const char* option : { "--output", "--tempo", "--start", "--stopped", "--set", "--block-size",
                                 "--sample-rate", "--list-parameters", "--quiet", "--help", "--loop",
-                                "--follow-host-position" })
+                                "--follow-host-position", "--version" })
         EXPECT_NE (help.find (option), std::string::npos) << option;
 }

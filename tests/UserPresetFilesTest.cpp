@@ -70,7 +70,7 @@ TEST_F (UserPresetFilesTest, SavedFilesCarryTheMetadataInOrder)
         names.add (xml->getAttributeName (i));
     EXPECT_EQ (names.joinIntoString (","), "Q7PluginName,PresetName,PluginVersion,PresetType,LastSaved,Host,InOutChannelConfig,"
                                           "SampleRate,OS,Language,Region,User,Device");
-    EXPECT_EQ (xml->getStringAttribute ("PluginVersion"), "1.0.0");
+    EXPECT_EQ (xml->getStringAttribute ("PluginVersion"), JucePlugin_VersionString);
     EXPECT_EQ (xml->getStringAttribute ("InOutChannelConfig"), "2 / 2");
     EXPECT_TRUE (xml->getStringAttribute ("OS").endsWith (" / 64bit"));
     EXPECT_TRUE (xml->getStringAttribute ("SampleRate").endsWith (" Hz"));

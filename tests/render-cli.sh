@@ -21,6 +21,8 @@ one_line_error() { # description, stderr file, text
 
 "$render" --help > help.txt 2> err.txt; check "--help" 0 $?
 grep -q "Usage: korvane-render" help.txt || { echo "FAIL: --help text"; failures=$((failures + 1)); }
+"$render" --version > version.txt 2> err.txt; check "--version" 0 $?
+grep -qx "korvane-render [0-9]*\.[0-9]*\.[0-9]*" version.txt || { echo "FAIL: --version text:"; cat version.txt; failures=$((failures + 1)); }
 
 "$render" missing.wav -o out.wav 2> err.txt; check "missing input" 1 $?
 one_line_error "missing input" err.txt "no such file"

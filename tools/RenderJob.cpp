@@ -63,6 +63,11 @@ int runRenderJob (const std::vector<std::string>& args, std::ostream& out, std::
         out << renderUsage();
         return RenderExit::ok;
     }
+    if (options.showVersion)
+    {
+        out << "korvane-render " << JucePlugin_VersionString << "\n";
+        return RenderExit::ok;
+    }
 
     auto processor = std::make_unique<KorvaneAudioProcessor>();
     if (options.listParameters)

@@ -70,6 +70,7 @@ std::string renderUsage()
         "      --list-presets     print the factory and user preset names and exit\n"
         "  -q, --quiet            no progress display\n"
         "  -h, --help             show this help and exit\n"
+        "      --version          print the version and exit\n"
         "\n"
         "Exit status: 0 on success, 1 when a file cannot be read or written, 2 for a bad\n"
         "command line, 130 when interrupted (the output file is then left untouched).\n";
@@ -122,6 +123,10 @@ ParsedRenderOptions parseRenderOptions (const std::vector<std::string>& args)
         if (name == "-h" || name == "--help")
         {
             o.showHelp = true;
+        }
+        else if (name == "--version")
+        {
+            o.showVersion = true;
         }
         else if (name == "-q" || name == "--quiet")
         {

@@ -21,6 +21,7 @@ struct RenderOptions
     std::vector<std::pair<std::string, float>> parameterValues; // --set NAME=VALUE, in order
     bool quiet = false;
     bool showHelp = false;
+    bool showVersion = false;
     bool listParameters = false;
     bool listPresets = false;
     std::string presetName;                // --preset NAME: a factory or user preset

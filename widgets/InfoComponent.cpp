@@ -12,10 +12,11 @@ namespace
 {
     constexpr float aspectRatio = 1.778f;
 
+    // The day of the build as "Jun 17 2015", given by the build (cmake/KorvaneIdentity.cmake):
+    // the release's commit day in a package, so the same source gives the same binary.
     juce::String buildDate()
     {
-        // __DATE__ reads "Jun 17 2015" (a day below 10 padded with a space).
-        return juce::String (__DATE__).replace ("  ", " ");
+        return KORVANE_BUILD_DATE;
     }
 }
 
@@ -80,7 +81,7 @@ InfoComponent::InfoComponent (KorvaneAudioProcessor& p, InfoScreenHost& host, co
     }
 
     const auto name = formatName (processor.wrapperType);
-    aboutText.setText (juce::String ("Korvane v1.0.0") + (name.isNotEmpty() ? " (" + name + ")" : juce::String()) + "\n\n"
+    aboutText.setText (juce::String ("Korvane v" JucePlugin_VersionString) + (name.isNotEmpty() ? " (" + name + ")" : juce::String()) + "\n\n"
                        "velmoralab.example\n"
                        "social: @velmoralab\n\n"
                        "concept: the Velmora sound team\n"

@@ -51,7 +51,7 @@ std::unique_ptr<juce::AudioPluginInstance> load (juce::AudioPluginFormat& format
     check (description.manufacturerName == "VelmoraLab", "manufacturer is VelmoraLab, got " + description.manufacturerName);
     check (! description.isInstrument, "an effect, not an instrument");
     if (format.getName() == "VST3") // JUCE's LV2 host reads no version
-        check (description.version == "1.0.0", "version is 1.0.0, got " + description.version);
+        check (description.version == KORVANE_VERSION, juce::String ("version is ") + KORVANE_VERSION + ", got " + description.version);
     if (format.getName() == "VST3")
         check (description.category == "Fx|Dynamics", "VST3 category Fx|Dynamics, got " + description.category);
 
