@@ -11,10 +11,12 @@ packages=(g++ cmake ninja-build pkg-config ccache libasound2-dev libfreetype-dev
   fonts-roboto-unhinted
   xvfb xauth
   locales libjack-jackd2-dev
-  libflac12 libvorbisenc2 libvorbisfile3 libvorbis0a libogg0)
+  libflac12 libvorbisenc2 libvorbisfile3 libvorbis0a libogg0
+  dpkg-dev lintian)
 # locales: the tests run once more in a decimal-comma locale (de_DE.UTF-8).
 # libjack-jackd2-dev: JACK as an audio device of the Standalone (besides ALSA).
 # libflac12 ... libogg0: what the plug-in validators in ../shared/qa need at run time.
+# dpkg-dev, lintian: tools/package.sh (dpkg-shlibdeps) and the release check of the .deb.
 
 missing=()
 for p in "${packages[@]}"; do
