@@ -7,6 +7,14 @@ bash "$here/tools/build.sh"
 cd "$here"
 ctest --test-dir build --output-on-failure -j 2
 
+# The release as a user installs it: the .deb through apt-get and the tarball through its
+# install.sh, each loaded in the host-level check and removed again (needs root for apt-get).
+if [ "$(id -u)" -eq 0 ]; then
+  bash "$here/tests/release/check_release.sh"
+else
+  echo "test: the release check installs a package and needs root; skipped"
+fi
+
 # The plug-in validators, as hosts and plug-in developers check a build (strictness 10, VST3 and
 # LV2, three seeds in random test order).
 qa="${KORVANE_QA_DIR:-$here/../shared/qa}"
