@@ -125,7 +125,10 @@ fi
 printf 'Source: korvane\n\nPackage: korvane\nArchitecture: amd64\n' > "$work/pkg/debian/control"
 binaries=(debian/korvane/usr/bin/korvane debian/korvane/usr/bin/korvane-render)
 while IFS= read -r -d '' so; do binaries+=("$so"); done < <(cd "$work/pkg" && find debian/korvane/usr/lib -name '*.so' -print0 | sort -z)
-shlibs="$(cd "$work/pkg" && dpkg-shlibdeps -O "${binaries[@]/#/-e}" | sed -n 's/^shlibs:Depends=//p')"
+# (It warns that the binaries are not installed in their package's folder: they are, but it
+# looks for a built source package around them.)
+shlibs="$(cd "$work/pkg" && dpkg-shlibdeps -O "${binaries[@]/#/-e}" 2> >(grep -v "should already be installed" >&2) |
+          sed -n 's/^shlibs:Depends=//p')"
 [ -n "$shlibs" ] || { echo "package: dpkg-shlibdeps found no libraries" >&2; exit 1; }
 installed_size="$(find "$root" -type f -printf '%s\n' | awk '{ kib += int(($1 + 1023) / 1024) } END { print kib }')"
 
