@@ -170,6 +170,9 @@ public:
     const EngineControls& getEngineControls() const noexcept { return controls; }
     const PatternStorage& getPatternStorage() const noexcept { return patterns; }
     const GatePipeline& getPipeline() const noexcept { return pipeline; }
+    // A fixed output noise, for renders that are compared sample by sample. Not while the host
+    // processes audio.
+    void seedOutputNoise (std::uint64_t seed) noexcept { pipeline.seedNoise (seed); }
 
 private:
     void parameterChanged (int index, float value) override;

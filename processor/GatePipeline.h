@@ -57,6 +57,10 @@ public:
     const LadderLowpass& getLowpass (int channel) const noexcept { return channel == 0 ? lowpassL : lowpassR; }
     const StereoEcho& getEcho() const noexcept { return echo; }
 
+    // Restarts the output noise from a fixed seed, so that two renders of the same input can be
+    // compared sample by sample. Not while a block is being processed.
+    void seedNoise (std::uint64_t seed) noexcept { noise = NoiseSource (seed); }
+
     static constexpr int chunkSize = 128;
 
 private:
