@@ -34,6 +34,11 @@ public:
     // of the last triggered step. Returns the new level.
     float advance (float currentType, float currentVolume, float lastTriggeredType, int samplesPerStep, const Shape& shape) noexcept;
 
+    // count advance() calls with the same arguments, their levels written to levels. The
+    // stretches between phase changes are worked as tight loops of their own.
+    inline void advanceRun (float currentType, float currentVolume, float lastTriggeredType, int samplesPerStep,
+                            const Shape& shape, float* levels, int count) noexcept;
+
     // x x level x make-up gain x mix + (1 - mix) x x
     static float gateGain (float x, float level, float makeUpGain, float mix) noexcept
     {
@@ -127,6 +132,78 @@ inline float GateEnvelope::advance (float T, float V, float lastTriggeredType, i
     }
 
     return level;
+}
+
+inline void GateEnvelope::advanceRun (float T, float V, float lastTriggeredType, int S, const Shape& shape,
+                                      float* levels, int count) noexcept
+{
+    // Whether a sounding note may be released during the run: its step types do not change.
+    const bool releasable = T != StepCode::stepLink && (lastTriggeredType != StepCode::stepLink || T == StepCode::noStep);
+
+    int i = 0;
+    while (i < count)
+    {
+        // The samples before the first one on which advance() would change the phase: each
+        // phase ends on the sample after its length has passed, counted from its start.
+        const std::int64_t next = samples + 1;
+        std::int64_t quiet = count - i;
+        const auto changesAt = [&quiet, next] (std::int64_t start, std::int64_t length)
+        {
+            quiet = std::min (quiet, start + length + 1 - next);
+        };
+        switch (state)
+        {
+            case State::Attack:  changesAt (attackStart, attackLen); break;
+            case State::Hold:    changesAt (holdStart, holdLen); break;
+            case State::Decay:   changesAt (decayStart, decayLen); break;
+            case State::Release: changesAt (releaseStart, releaseLen); break;
+            case State::Sustain:
+            case State::Idle:    break;
+        }
+        if (releasable && state != State::Release && state != State::Idle)
+            changesAt (gateStart, std::max (gateLen, holdLen));
+
+        if (quiet <= 0)
+        {
+            levels[i++] = advance (T, V, lastTriggeredType, S, shape);
+            continue;
+        }
+
+        const int n = (int) quiet;
+        samples += n;
+        float* const out = levels + i;
+        float x = level;
+        if (state == State::Release)
+        {
+            const float factor = releaseFactor;
+            for (int j = 0; j < n; ++j)
+                out[j] = x *= factor;
+        }
+        else if (state == State::Decay)
+        {
+            const float s = slope, target = decayTarget;
+            for (int j = 0; j < n; ++j)
+            {
+                x += s;
+                out[j] = x = s < 0.0f ? std::max (x, target) : std::min (x, target);
+            }
+        }
+        else
+        {
+            // Attack and hold add their slope (none in hold); sustain and idle hold their level.
+            const float s = state == State::Attack || state == State::Hold ? slope : 0.0f;
+            int j = 0;
+            if (s != 0.0f)
+                for (; j < n; ++j)
+                    out[j] = x += s;
+            else if (state == State::Attack || state == State::Hold)
+                x += s;
+            for (; j < n; ++j)
+                out[j] = x;
+        }
+        level = x;
+        i += n;
+    }
 }
 
 } // namespace korvane

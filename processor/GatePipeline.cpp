@@ -268,7 +268,7 @@ void GatePipeline::runClock (const Pattern& pattern, const BlockSettings& b, int
     // A local copy of the envelope, whose level the compiler can keep in a register: the
     // stores into the chunk cannot alias it.
     GateEnvelope env = envelope;
-    for (int i = 0; i < count; ++i)
+    for (int i = 0; i < count;)
     {
         const auto step = clock.advance (pattern, b.timeOffset, b.swing);
         chunk.beatMark[i] = step.beatMark;
@@ -277,6 +277,17 @@ void GatePipeline::runClock (const Pattern& pattern, const BlockSettings& b, int
             env.noteDue (step.stepType, step.stepVolume, step.previousTriggeredType, S, b.shape);
         chunk.gateLevel[i] = env.advance (step.stepType, step.stepVolume, clock.getLastTriggeredType(), S, b.shape);
         clock.tick();
+        ++i;
+
+        // Up to the next step boundary or note the clock only counts, and the envelope runs
+        // with the same step: both take the run at once.
+        if (const int quiet = clock.quietSamples (pattern, b.timeOffset, count - i); quiet > 0)
+        {
+            env.advanceRun (step.stepType, step.stepVolume, clock.getLastTriggeredType(), S, b.shape, chunk.gateLevel + i, quiet);
+            std::fill_n (chunk.beatMark + i, quiet, false);
+            clock.skipQuiet (quiet);
+            i += quiet;
+        }
     }
     envelope = env;
 }

@@ -51,6 +51,19 @@ public:
     // After each sample.
     void tick() noexcept { if (samplesSinceAnchor < INT64_MAX) ++samplesSinceAnchor; }
 
+    // After advance() and tick(): how many of the following samples (at most limit) the clock
+    // would only count through, with the same pattern length, time offset and swing: the same
+    // step, no beat mark, no note due. skipQuiet() then counts through them at once, exactly as
+    // that many advance() and tick() calls would.
+    inline int quietSamples (const Pattern& pattern, float timeOffset, int limit) const noexcept;
+    void skipQuiet (int count) noexcept
+    {
+        samplesSinceAnchor += count;
+        lastN += count;
+        positionInStep += count;
+        samplesBeforeRecheck -= count;
+    }
+
     double getTempoInUse() const noexcept { return tempoInUse; }
     double getSamplesPerBeat() const noexcept { return samplesPerBeat; }
     double getSamplesPerStep() const noexcept { return samplesPerStep; }
@@ -173,6 +186,26 @@ inline StepClock::Sample StepClock::advance (const Pattern& pattern, float timeO
     }
 
     return s;
+}
+
+inline int StepClock::quietSamples (const Pattern& pattern, float timeOffset, int limit) const noexcept
+{
+    // advance() counts on only while its position follows the last by one sample, with the same
+    // inputs, and within the samples it found clear of step boundaries.
+    std::int64_t n = samplesSinceAnchor;
+    if (controls.timingOffsetOn.load (std::memory_order_relaxed))
+        n -= controls.timingOffsetSamples.load (std::memory_order_relaxed);
+    if (samplesBeforeRecheck <= 0 || n != lastN + 1 || timeOffset != lastTimeOffset
+        || std::max (1, pattern.beats()) != lastLengthBeats || samplesSinceAnchor > INT64_MAX - limit)
+        return 0;
+
+    std::int64_t quiet = std::min<std::int64_t> (limit, samplesBeforeRecheck);
+
+    // A note still waiting for its swing delay is due on the sample that reaches it.
+    if (currentStep > lastTriggeredStep || (currentStep == 0 && lastTriggeredStep > 1))
+        quiet = std::min<std::int64_t> (quiet, (currentStep % 2 != 0 ? swingDelay : 0) - (positionInStep + 1));
+
+    return quiet > 0 ? (int) quiet : 0;
 }
 
 } // namespace korvane

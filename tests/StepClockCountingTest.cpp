@@ -48,6 +48,9 @@ float randomTimeOffset (std::mt19937& rng)
 }
 }
 
+// A third clock takes the runs that quietSamples() finds at once (skipQuiet()), as the pipeline
+// does: on every sample it passes over, the located clock must report the same step, the next
+// position, no note and no beat mark.
 TEST (StepClock, CountingWithinStepsGivesTheSamePositionsAsLocatingEverySample)
 {
     std::mt19937 rng (20261213);
@@ -77,10 +80,10 @@ TEST (StepClock, CountingWithinStepsGivesTheSamePositionsAsLocatingEverySample)
             timeOffset = config < 6 ? 0.0f : -1.0f;
         }
 
-        ClockUnderTest counting (true), locating (false);
+        ClockUnderTest counting (true), locating (false), skipping (true);
         auto setTimingOffset = [&] (bool on, int samples)
         {
-            for (auto* c : { &counting, &locating })
+            for (auto* c : { &counting, &locating, &skipping })
             {
                 c->controls.timingOffsetOn = on;
                 c->controls.timingOffsetSamples = samples;
@@ -101,7 +104,7 @@ TEST (StepClock, CountingWithinStepsGivesTheSamePositionsAsLocatingEverySample)
             switch (rng() % 24)
             {
                 case 0: bpm *= 1.25; break;
-                case 1: counting.controls.resyncRequested = locating.controls.resyncRequested = true; break;
+                case 1: counting.controls.resyncRequested = locating.controls.resyncRequested = skipping.controls.resyncRequested = true; break;
                 case 2: timeOffset = randomTimeOffset (rng); break;
                 case 3: setTimingOffset (true, std::uniform_int_distribution<int> (-3000, 3000) (rng)); break;
                 case 4: pattern.lengthBeats = 1 + (int) (rng() % 4); break;
@@ -110,19 +113,39 @@ TEST (StepClock, CountingWithinStepsGivesTheSamePositionsAsLocatingEverySample)
 
             counting.clock.updateClock (bpm, ppq, rate, triplet);
             locating.clock.updateClock (bpm, ppq, rate, triplet);
+            skipping.clock.updateClock (bpm, ppq, rate, triplet);
 
+            int quietLeft = 0;
+            StepClock::Sample skipped;
             for (int i = 0; i < blockSize; ++i)
             {
                 const auto a = counting.clock.advance (pattern, timeOffset, swing);
                 const auto b = locating.clock.advance (pattern, timeOffset, swing);
+                if (quietLeft > 0)
+                {
+                    --quietLeft;
+                    ++skipped.positionInStep;
+                    skipped.noteDue = skipped.beatMark = false;
+                }
+                else
+                {
+                    skipped = skipping.clock.advance (pattern, timeOffset, swing);
+                    skipping.clock.tick();
+                    quietLeft = skipping.clock.quietSamples (pattern, timeOffset, blockSize - i - 1);
+                    skipping.clock.skipQuiet (quietLeft);
+                }
                 const bool same = a.currentStep == b.currentStep && a.positionInStep == b.positionInStep
-                                  && a.noteDue == b.noteDue && a.beatMark == b.beatMark;
+                                  && a.noteDue == b.noteDue && a.beatMark == b.beatMark
+                                  && skipped.currentStep == b.currentStep && skipped.positionInStep == b.positionInStep
+                                  && skipped.noteDue == b.noteDue && skipped.beatMark == b.beatMark;
                 if (! same)
                 {
                     ADD_FAILURE() << where << ", sample " << (40000 - samplesLeft + i) << ": counted step " << a.currentStep
                                   << " position " << a.positionInStep << " note " << a.noteDue << " mark " << a.beatMark
                                   << ", located step " << b.currentStep << " position " << b.positionInStep
-                                  << " note " << b.noteDue << " mark " << b.beatMark;
+                                  << " note " << b.noteDue << " mark " << b.beatMark
+                                  << ", skipped step " << skipped.currentStep << " position " << skipped.positionInStep
+                                  << " note " << skipped.noteDue << " mark " << skipped.beatMark;
                     return;
                 }
                 counting.clock.tick();
