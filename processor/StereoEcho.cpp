@@ -13,15 +13,26 @@ StereoEcho::StereoEcho()
 
 void StereoEcho::writeSilence (int count, bool stereo) noexcept
 {
-    while (count > 0)
+    // A channel already silent throughout stays so without being written.
+    const bool writeL = zerosBehindL < bufferLength;
+    const bool writeR = stereo && zerosBehindR < bufferLength;
+    for (int left = count, index = writeIndex; left > 0;)
     {
-        const int run = std::min (count, bufferLength - writeIndex);
-        std::fill_n (bufferL.begin() + writeIndex, run, 0.0f);
-        if (stereo)
-            std::fill_n (bufferR.begin() + writeIndex, run, 0.0f);
-        writeIndex = writeIndex + run < bufferLength ? writeIndex + run : 0;
-        count -= run;
+        const int run = std::min (left, bufferLength - index);
+        if (writeL)
+            std::fill_n (bufferL.begin() + index, run, 0.0f);
+        if (writeR)
+            std::fill_n (bufferR.begin() + index, run, 0.0f);
+        index = index + run < bufferLength ? index + run : 0;
+        left -= run;
     }
+    writeIndex = (int) (((long long) writeIndex + count) % bufferLength);
+
+    zerosBehindL = (int) std::min<long long> (bufferLength, (long long) zerosBehindL + count);
+    if (stereo)
+        zerosBehindR = (int) std::min<long long> (bufferLength, (long long) zerosBehindR + count);
+    else if (zerosBehindR < bufferLength)
+        zerosBehindR = 0; // its samples were passed over, not cleared
 }
 
 } // namespace korvane

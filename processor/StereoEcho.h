@@ -68,6 +68,10 @@ public:
 private:
     std::vector<float> bufferL, bufferR;
     int writeIndex = 0;
+    // How many samples just before writeIndex are known to hold zeros; bufferLength: the whole
+    // channel. Zeros need not be written again over a channel that holds nothing else, so an
+    // echo left off costs no memory traffic once its buffer has gone silent.
+    int zerosBehindL = bufferLength, zerosBehindR = bufferLength;
 };
 
 inline int StereoEcho::delayInSamples (double echoBeats, double samplesPerBeat, bool pingPongOnStereo) noexcept
@@ -119,6 +123,9 @@ KORVANE_ALWAYS_INLINE void StereoEcho::echoStep (float& left, float& right, cons
     }
 
     writeIndex = w + 1 < bufferLength ? w + 1 : 0;
+    zerosBehindL = 0;
+    if (s.stereo || zerosBehindR < bufferLength)
+        zerosBehindR = 0;
 }
 
 } // namespace korvane

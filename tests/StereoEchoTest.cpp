@@ -265,3 +265,47 @@ TEST_F (EchoFixture, WritingSilenceForABlockIsTheSameAsStepsWithTheEchoOff)
                     << (stereo ? "stereo" : "mono") << ", channel " << channel << ", index " << index;
     }
 }
+
+TEST (StereoEchoSilence, SilenceInBlocksLeavesTheBufferAsStepsWithTheEchoOffWouldOverAnyHistory)
+{
+    // Signal and silence in runs of every length, up to longer than the buffer, stereo and mono
+    // in turn: the blocks of silence (which skip channels already silent throughout) must leave
+    // both buffers exactly as the same samples stepped with the echo off.
+    auto stepped = std::make_unique<StereoEcho>(), block = std::make_unique<StereoEcho>();
+    const int runs[][3] = { // signal samples, silence samples, stereo
+        { 0, N + 7, 1 }, { 5000, 300, 1 }, { 0, N, 1 }, { 1, 10, 0 }, { 700, N + 500, 0 }, { 0, 50, 1 },
+        { 2000, N - 1, 1 }, { 0, 2, 1 }, { 3, N, 0 }, { 0, N + 1, 1 }, { 10, 20, 1 },
+        // mono silence passes over the right channel's old signal, which stereo silence must
+        // still clear when it comes round
+        { N, 100, 1 }, { 0, 5000, 0 }, { 0, N - 2500, 1 }, { 0, 2400, 1 }, { 0, 50, 1 } };
+    StereoEcho::Settings on;
+    on.echoOn = true;
+    on.delaySamples = 25;
+    for (const auto& run : runs)
+    {
+        on.stereo = run[2] != 0;
+        StereoEcho::Settings off = on;
+        off.echoOn = false;
+        for (int i = 0; i < run[0]; ++i)
+        {
+            float a = 0.25f, b = -0.5f, c = 0.25f, d = -0.5f;
+            stepped->echoStep (a, b, on);
+            block->echoStep (c, d, on);
+        }
+        for (int i = 0; i < run[1]; ++i)
+        {
+            float l = 1.0f, r = 1.0f;
+            stepped->echoStep (l, r, off);
+        }
+        for (int left = run[1]; left > 0; left -= 4096)
+            block->writeSilence (std::min (left, 4096), on.stereo);
+
+        ASSERT_EQ (block->getWriteIndex(), stepped->getWriteIndex());
+        int differing = 0;
+        for (int channel : { 0, 1 })
+            for (int index = 0; index < N; ++index)
+                differing += block->bufferSample (channel, index) != stepped->bufferSample (channel, index) ? 1 : 0;
+        ASSERT_EQ (differing, 0) << "after " << run[0] << " signal and " << run[1] << " silent samples, "
+                                 << (on.stereo ? "stereo" : "mono");
+    }
+}
