@@ -44,7 +44,8 @@ public:
     // Fills a block with the next samples of the output noise, exactly as nextNoise() calls
     // would: one per sample, or for two channels left then right for each sample (right null
     // for one channel). Four draws are computed at a time from one seed, so the dependent
-    // multiplications are a quarter of the draws.
+    // multiplications are a quarter of the draws; the draws' top bits are gathered as integers
+    // first and scaled to noise in a loop of vector instructions.
     void fill (float* left, float* right, int count) noexcept
     {
         // The generator advanced by 1 to 4 steps at once: seed x multiplier + increment.
@@ -54,41 +55,59 @@ public:
         constexpr Jump three { (two.multiplier * multiplier) & mask, (two.increment * multiplier + increment) & mask };
         constexpr Jump four { (three.multiplier * multiplier) & mask, (three.increment * multiplier + increment) & mask };
 
-        float draws[4];
-        auto drawFour = [&]
+        constexpr int piece = 64;
+        std::int32_t first[piece], second[piece]; // the draws for left and right (or two in turn)
+        while (count > 0)
         {
-            const std::uint64_t s = seed;
-            seed = (s * four.multiplier + four.increment) & mask;
-            draws[0] = noiseFrom (floatFrom ((s * one.multiplier + one.increment) & mask));
-            draws[1] = noiseFrom (floatFrom ((s * two.multiplier + two.increment) & mask));
-            draws[2] = noiseFrom (floatFrom ((s * three.multiplier + three.increment) & mask));
-            draws[3] = noiseFrom (floatFrom (seed));
-        };
-
-        int i = 0;
-        if (right == nullptr)
-        {
-            for (; i + 4 <= count; i += 4)
+            const int n = count < piece ? count : piece;
+            int i = 0;
+            if (right == nullptr)
             {
-                drawFour();
-                for (int j = 0; j < 4; ++j)
-                    left[i + j] = draws[j];
+                for (; i + 4 <= n; i += 4)
+                {
+                    const std::uint64_t s = seed;
+                    seed = (s * four.multiplier + four.increment) & mask;
+                    first[i] = centred ((s * one.multiplier + one.increment) & mask);
+                    first[i + 1] = centred ((s * two.multiplier + two.increment) & mask);
+                    first[i + 2] = centred ((s * three.multiplier + three.increment) & mask);
+                    first[i + 3] = centred (seed);
+                }
+                for (; i < n; ++i)
+                {
+                    seed = (seed * multiplier + increment) & mask;
+                    first[i] = centred (seed);
+                }
+                for (int j = 0; j < n; ++j)
+                    left[j] = (float) first[j] * noiseStep;
             }
-            for (; i < count; ++i)
-                left[i] = nextNoise();
-            return;
+            else
+            {
+                for (; i + 2 <= n; i += 2)
+                {
+                    const std::uint64_t s = seed;
+                    seed = (s * four.multiplier + four.increment) & mask;
+                    first[i] = centred ((s * one.multiplier + one.increment) & mask);
+                    second[i] = centred ((s * two.multiplier + two.increment) & mask);
+                    first[i + 1] = centred ((s * three.multiplier + three.increment) & mask);
+                    second[i + 1] = centred (seed);
+                }
+                for (; i < n; ++i)
+                {
+                    const std::uint64_t s = seed;
+                    seed = (s * two.multiplier + two.increment) & mask;
+                    first[i] = centred ((s * one.multiplier + one.increment) & mask);
+                    second[i] = centred (seed);
+                }
+                for (int j = 0; j < n; ++j)
+                {
+                    left[j] = (float) first[j] * noiseStep;
+                    right[j] = (float) second[j] * noiseStep;
+                }
+                right += n;
+            }
+            left += n;
+            count -= n;
         }
-
-        for (; i + 2 <= count; i += 2)
-        {
-            drawFour();
-            left[i] = draws[0];
-            right[i] = draws[1];
-            left[i + 1] = draws[2];
-            right[i + 1] = draws[3];
-        }
-        for (; i < count; ++i)
-            nextNoisePair (left[i], right[i]);
     }
 
 private:
@@ -106,6 +125,11 @@ private:
     }
 
     static float noiseFrom (float r) noexcept { return (2.0f * r - 1.0f) * 0.00001f; }
+
+    // The same noise from the top 24 bits less 2^23 (the exact value of (2r - 1) x 2^23): scaled
+    // by 0.00001 x 2^-23, which is exact in a float, the product rounds as noiseFrom()'s does.
+    static std::int32_t centred (std::uint64_t state) noexcept { return (std::int32_t) (state >> 24) - 8388608; }
+    static constexpr float noiseStep = 0.00001f / 8388608.0f;
 
     std::uint64_t seed;
 };
