@@ -96,6 +96,10 @@ private:
     void runAudio (float* left, float* right, int count, const BlockSettings& b, Chunk& chunk) noexcept;
     template <bool mono>
     void shape (int count, Chunk& chunk) noexcept;
+    template <bool mono>
+    void gateAndEcho (int count, const BlockSettings& b, Chunk& chunk) noexcept;
+    template <bool gated, bool echoing>
+    void shapeGateAndEcho (int count, const BlockSettings& b, Chunk& chunk) noexcept;
 
     void refreshSampleRate (double sampleRate, BlockReport& report) noexcept;
     void refreshFilters() noexcept;
