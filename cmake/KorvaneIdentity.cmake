@@ -31,7 +31,7 @@ string(TIMESTAMP KORVANE_BUILD_MONTH "%b" UTC)
 string(TIMESTAMP KORVANE_BUILD_DAY "%d" UTC)
 string(TIMESTAMP KORVANE_BUILD_YEAR "%Y" UTC)
 string(REGEX REPLACE "^0" "" KORVANE_BUILD_DAY "${KORVANE_BUILD_DAY}")
-set_source_files_properties("${PROJECT_SOURCE_DIR}/widgets/InfoComponent.cpp" PROPERTIES
+set_source_files_properties("${PROJECT_SOURCE_DIR}/editor/InfoComponent.cpp" PROPERTIES
   COMPILE_DEFINITIONS "KORVANE_BUILD_DATE=\"${KORVANE_BUILD_MONTH} ${KORVANE_BUILD_DAY} ${KORVANE_BUILD_YEAR}\"")
 
 # VST 2.4: unique ID Q7Kv, effect (kPlugCategEffect), replacing, has editor, programs are

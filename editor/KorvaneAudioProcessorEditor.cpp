@@ -70,6 +70,20 @@ void KorvaneAudioProcessorEditor::resized()
     resizer->setBoundsRelative (0.9488189f, 0.909f, 0.04218223f, 0.075f);
 }
 
+void KorvaneAudioProcessorEditor::setMinimumWidth (int width)
+{
+    const int minWidth = juce::jmax (constrainer->getMinimumWidth(), width);
+    const int minHeight = juce::jmax (constrainer->getMinimumHeight(), (int) std::ceil ((float) minWidth / aspectRatio));
+    constrainer->setMinimumSize (minWidth, minHeight);
+    if (getWidth() < minWidth || getHeight() < minHeight)
+        setSize (juce::roundToInt ((float) minHeight * aspectRatio), minHeight);
+}
+
+bool KorvaneAudioProcessorEditor::keyPressed (const juce::KeyPress& key)
+{
+    return mainComponent != nullptr && mainComponent->keyPressed (key);
+}
+
 void KorvaneAudioProcessorEditor::paint (juce::Graphics& g)
 {
     // The opaque main component covers the editor except while the corner is held.

@@ -28,6 +28,13 @@ public:
 
     void paint (juce::Graphics&) override;
     void resized() override;
+    // Keys that reach the window itself (nothing inside it has the keyboard) go to the main
+    // component.
+    bool keyPressed (const juce::KeyPress&) override;
+
+    // A window that puts controls of its own beside the editor (the Standalone's) makes the
+    // editor at least this wide, so that the two always have the same width.
+    void setMinimumWidth (int width);
 
     // Takes the processor's remembered height as the new size (after the caller has set it
     // to the default height).

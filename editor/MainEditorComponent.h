@@ -1,5 +1,7 @@
 #pragma once
 
+#include "editor/InfoComponent.h"
+#include "editor/ManagePresetsComponent.h"
 #include "widgets/CrxEnvAHDSRComponent.h"
 #include "widgets/CrxPresetNameLabel.h"
 #include "widgets/CrxRotarySlider.h"
@@ -9,8 +11,6 @@
 #include "widgets/CrxStepVolumeSlider.h"
 #include "widgets/CrxSyncedWaveDisplayComponent.h"
 #include "widgets/CrxVerticalStereoVuMeter.h"
-#include "widgets/InfoComponent.h"
-#include "widgets/ManagePresetsComponent.h"
 #include "widgets/PatternCommandTabContentBackground.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -111,6 +111,9 @@ public:
     void restoreDefaultSize() override;
     void openWebSite() override;
     void toggleAutoRunInStopMode();
+    // What the header's UNDO and REDO arrows do (and, in the Standalone, Ctrl+Z and Ctrl+Y).
+    void undoEdit();
+    void redoEdit();
 
     // Save dialog results.
     void saveDialogConfirmed() override;
@@ -120,6 +123,7 @@ public:
     void paint (juce::Graphics&) override;
     void resized() override;
     void mouseDown (const juce::MouseEvent&) override;
+    bool keyPressed (const juce::KeyPress&) override;
 
     // Listener callbacks
     void sliderValueChanged (juce::Slider*) override;

@@ -161,8 +161,8 @@ void MainEditorComponent::buttonClicked (juce::Button* b)
 
     if (b == nextButton.get())            { processor.nextPreset(); fullRefresh(); }
     else if (b == prevButton.get())       { processor.previousPreset(); fullRefresh(); }
-    else if (b == undoButton.get())       { if (processor.canUndo()) processor.undo(); fullRefresh(); }
-    else if (b == redoButton.get())       { processor.redo(); fullRefresh(); }
+    else if (b == undoButton.get())       undoEdit();
+    else if (b == redoButton.get())       redoEdit();
     else if (b == saveButton.get())       showSaveDialog();
     else if (b == settingsButton.get())   showSettingsMenu();
     else if (b == runButton.get())        processor.setInternalValue ("viIsRunningState", state ? 1.0 : 0.0);
@@ -276,6 +276,43 @@ void MainEditorComponent::mouseDown (const juce::MouseEvent& e)
     }
     if (e.eventComponent == autoRunIndicator.get() && e.mods.isRightButtonDown())
         showAutoRunMenu();
+}
+
+void MainEditorComponent::undoEdit()
+{
+    if (processor.canUndo())
+        processor.undo();
+    fullRefresh();
+}
+
+void MainEditorComponent::redoEdit()
+{
+    processor.redo();
+    fullRefresh();
+}
+
+bool MainEditorComponent::keyPressed (const juce::KeyPress& key)
+{
+    // Escape leaves the info screen, from whichever of its parts has the keyboard.
+    if (key == juce::KeyPress::escapeKey && flags.infoScreenShown)
+    {
+        closeInfoScreen();
+        return true;
+    }
+
+    // In the Standalone no host takes the edit keys: Ctrl+Z undoes, Ctrl+Shift+Z and Ctrl+Y
+    // redo, as the header's arrows do. In a host they stay the host's.
+    const auto mods = key.getModifiers();
+    if (processor.wrapperType != juce::AudioProcessor::wrapperType_Standalone || ! mods.isCommandDown() || mods.isAltDown())
+        return false;
+    const auto letter = juce::CharacterFunctions::toLowerCase ((juce::juce_wchar) key.getKeyCode());
+    if (letter == 'z' && ! mods.isShiftDown())
+        undoEdit();
+    else if ((letter == 'z' && mods.isShiftDown()) || (letter == 'y' && ! mods.isShiftDown()))
+        redoEdit();
+    else
+        return false;
+    return true;
 }
 
 //============================================================================== save dialog

@@ -268,9 +268,11 @@ void MainEditorComponent::expireStatus()
 
 juce::Component* MainEditorComponent::componentUnderMouse() const
 {
-    // A hit test of the whole desktop at the pointer: also right when the pointer has left
-    // every window of the plug-in, which the mouse source does not always hear of.
-    return juce::Desktop::getInstance().findComponentAt (juce::Desktop::getMousePosition());
+    // What the pointer's own events found, in the window's own coordinates: the component a
+    // click there reaches. A hit test of the desktop at the system's pointer position depends
+    // on where the window system says the window is, which need not agree with its events; the
+    // status line could then show the tooltip of a neighbouring control.
+    return juce::Desktop::getInstance().getMainMouseSource().getComponentUnderMouse();
 }
 
 bool MainEditorComponent::isMouseOverMenuOrSettingsButton() const

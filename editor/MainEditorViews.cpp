@@ -262,6 +262,9 @@ void MainEditorComponent::openInfoScreen()
 {
     flags.infoScreenShown = true;
     updateVisibility();
+    // The keyboard goes to the screen, so that Escape closes it.
+    if (infoScreen->isShowing())
+        infoScreen->grabKeyboardFocus();
 }
 
 void MainEditorComponent::closeInfoScreen()

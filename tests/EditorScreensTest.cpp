@@ -308,3 +308,17 @@ TEST (InfoScreen, TheTitleNamesTheFormatOnlyForKnownOnes)
     EXPECT_TRUE (e.main.getInfoScreen().getAboutText().getText().startsWith ("Korvane v" JucePlugin_VersionString "\n"));
     EXPECT_TRUE (e.main.getInfoScreen().getBuildText().getText().contains ("( built on: "));
 }
+
+TEST (InfoScreen, StatesTheLicenceTheReadmeStates)
+{
+    const auto readme = juce::File (KORVANE_TEST_DATA_DIR).getParentDirectory().getParentDirectory().getChildFile ("README.md");
+    const auto licenceSection = readme.loadFileAsString().fromFirstOccurrenceOf ("## Licence", false, false).trim();
+    const auto licence = licenceSection.upToFirstOccurrenceOf (" ", false, false);
+    ASSERT_TRUE (licence.startsWith ("GPL-3.0")) << licenceSection;
+
+    KorvaneAudioProcessor processor;
+    LiveEditor e (processor);
+    const auto notice = e.main.getInfoScreen().getBuildText().getText().upToFirstOccurrenceOf ("\n", false, false);
+    EXPECT_TRUE (notice.contains (licence)) << notice;
+    EXPECT_FALSE (notice.containsIgnoreCase ("all rights reserved")) << notice;
+}

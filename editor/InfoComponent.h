@@ -42,6 +42,8 @@ public:
     // The format name ("VST 64bit", empty for other formats) and its description line.
     static juce::String formatName (juce::AudioProcessor::WrapperType);
     static juce::String formatDescription (juce::AudioProcessor::WrapperType);
+    // The rights notice that opens the build text: the licence Korvane is released under.
+    static juce::String licenceNotice();
     // Reads a typed offset: leading digits with an optional sign, anything else 0.
     static int parseOffset (const juce::String& text);
 

@@ -1,4 +1,4 @@
-#include "widgets/InfoComponent.h"
+#include "editor/InfoComponent.h"
 
 #include "plugin/KorvaneAudioProcessor.h"
 #include "widgets/CrxIcons.h"
@@ -39,6 +39,11 @@ juce::String InfoComponent::formatDescription (juce::AudioProcessor::WrapperType
     return {};
 }
 
+juce::String InfoComponent::licenceNotice()
+{
+    return "(c) VelmoraLab, free software under the GPL-3.0";
+}
+
 int InfoComponent::parseOffset (const juce::String& text)
 {
     auto t = text.trim();
@@ -53,17 +58,6 @@ int InfoComponent::parseOffset (const juce::String& text)
 InfoComponent::InfoComponent (KorvaneAudioProcessor& p, InfoScreenHost& host, const juce::Font* font)
     : processor (p), mainEditor (host), textFont (font)
 {
-    for (auto* b : { &closeButton, &resizeToDefaultButton, &setCurrentAsDefaultButton, &resetDefaultSizeButton,
-                     &clearUndoButton, &timingOffsetButton })
-    {
-        b->setName (b->getButtonText());
-        b->setColour (juce::TextButton::buttonColourId, palette::charcoal.brighter (0.3f));
-        b->setColour (juce::TextButton::textColourOffId, b == &timingOffsetButton ? palette::green : palette::blue);
-        b->setColour (juce::TextButton::textColourOnId, juce::Colours::white);
-        b->addListener (this);
-        addAndMakeVisible (*b);
-    }
-    timingOffsetButton.setClickingTogglesState (true);
     timingOffsetButton.setColour (juce::TextButton::buttonOnColourId, palette::blue);
 
     for (auto* t : { &aboutText, &buildText })
@@ -80,6 +74,19 @@ InfoComponent::InfoComponent (KorvaneAudioProcessor& p, InfoScreenHost& host, co
         addAndMakeVisible (*t);
     }
 
+    // The buttons go on top of the text areas, so that no text lies over a button.
+    for (auto* b : { &closeButton, &resizeToDefaultButton, &setCurrentAsDefaultButton, &resetDefaultSizeButton,
+                     &clearUndoButton, &timingOffsetButton })
+    {
+        b->setName (b->getButtonText());
+        b->setColour (juce::TextButton::buttonColourId, palette::charcoal.brighter (0.3f));
+        b->setColour (juce::TextButton::textColourOffId, b == &timingOffsetButton ? palette::green : palette::blue);
+        b->setColour (juce::TextButton::textColourOnId, juce::Colours::white);
+        b->addListener (this);
+        addAndMakeVisible (*b);
+    }
+    timingOffsetButton.setClickingTogglesState (true);
+
     const auto name = formatName (processor.wrapperType);
     aboutText.setText (juce::String ("Korvane v" JucePlugin_VersionString) + (name.isNotEmpty() ? " (" + name + ")" : juce::String()) + "\n\n"
                        "velmoralab.example\n"
@@ -87,7 +94,7 @@ InfoComponent::InfoComponent (KorvaneAudioProcessor& p, InfoScreenHost& host, co
                        "concept: the Velmora sound team\n"
                        "user interface: the Velmora design desk\n"
                        "programming: the Velmora developers");
-    buildText.setText ("(c) Velmora Lab, all rights reserved\n" + formatDescription (processor.wrapperType)
+    buildText.setText (licenceNotice() + "\n" + formatDescription (processor.wrapperType)
                        + "( built on: " + buildDate() + " )" + juce::String::repeatedString (" ", 46));
 
     timingOffsetLabel.setJustificationType (juce::Justification::centredRight);
@@ -101,6 +108,7 @@ InfoComponent::InfoComponent (KorvaneAudioProcessor& p, InfoScreenHost& host, co
     addChildComponent (timingOffsetLabel);
 
     logo = createIcon (CrxIcon::familyBadge);
+    setWantsKeyboardFocus (true);   // Escape closes the screen
     updateButtonStates();
 }
 
@@ -187,7 +195,8 @@ void InfoComponent::resized()
     closeButton.setBoundsRelative (0.416f, 0.92f, 0.168f, 0.07f);
 
     aboutText.setBoundsRelative (0.22f, 0.05f, 0.6f, 0.7f);
-    buildText.setBoundsRelative (0.22f, 0.7f, 0.6f, 0.26f);
+    // Ends above CLOSE, inside the panel.
+    buildText.setBoundsRelative (0.22f, 0.7f, 0.6f, 0.2f);
     if (textFont != nullptr)
     {
         aboutText.applyFontToAllText (textFont->withHeight (0.07f * H), true);

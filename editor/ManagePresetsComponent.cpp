@@ -1,4 +1,4 @@
-#include "widgets/ManagePresetsComponent.h"
+#include "editor/ManagePresetsComponent.h"
 
 #include "plugin/KorvaneAudioProcessor.h"
 #include "widgets/CrxPalette.h"
