@@ -1,5 +1,7 @@
 #include "standalone/app/StandaloneWindow.h"
 
+#include "editor/KorvaneAudioProcessorEditor.h"
+
 namespace korvane
 {
 
@@ -15,6 +17,10 @@ public:
         editor.reset (parts.processor.createEditorIfNeeded());
         if (editor != nullptr)
         {
+            // The bar needs this much width; the editor is never narrower, so no strip of
+            // empty window stands beside it.
+            if (auto* korvaneEditor = dynamic_cast<KorvaneAudioProcessorEditor*> (editor.get()))
+                korvaneEditor->setMinimumWidth (TransportBar::minimumWidth);
             editor->addComponentListener (this);
             addAndMakeVisible (*editor);
         }
@@ -42,6 +48,10 @@ public:
 
     TransportBar& getBar() noexcept { return bar; }
 
+    // A key that no control of the window took: the editor's keys (undo and redo) work
+    // wherever the keyboard is.
+    bool keyForEditor (const juce::KeyPress& key) { return editor != nullptr && editor->keyPressed (key); }
+
     void resized() override
     {
         auto r = getLocalBounds();
@@ -66,7 +76,7 @@ private:
 
     void fitToEditor()
     {
-        const int w = juce::jmax (editor != nullptr ? editor->getWidth() : 0, 640);
+        const int w = juce::jmax (editor != nullptr ? editor->getWidth() : 0, TransportBar::minimumWidth);
         const int h = TransportBar::height + (editor != nullptr ? editor->getHeight() : 0);
         setSize (w, h);
     }
@@ -83,6 +93,17 @@ private:
         parts.engine.setInput (useFile ? StandaloneEngine::Input::file : StandaloneEngine::Input::device);
         parts.settings.setUseFileInput (useFile);
         parts.settings.save();
+        showWhatPlays (useFile);
+    }
+
+    void showWhatPlays (bool useFile)
+    {
+        if (useFile)
+            bar.showMessage ("Playing " + parts.file.getFile().getFileName() + " in a loop", false);
+        else if (auto* device = parts.deviceManager.getCurrentAudioDevice())
+            bar.showMessage ("Playing the input of " + device->getName(), false);
+        else
+            bar.showMessage ("Device input: no audio device is open, choose one in Audio Settings", true);
     }
 
     void chooseFile()
@@ -175,7 +196,7 @@ bool StandaloneWindow::keyPressed (const juce::KeyPress& key, juce::Component*)
         content->getBar().togglePlay();
         return true;
     }
-    return false;
+    return content->keyForEditor (key);
 }
 
 } // namespace korvane

@@ -10,12 +10,8 @@ TransportBar::TransportBar (StandaloneTransport& t) : transport (t)
     playButton.onClick = [this] { togglePlay(); };
     addAndMakeVisible (playButton);
 
-    tempoSlider.setRange (StandaloneTransport::minTempo, StandaloneTransport::maxTempo, 0.1);
-    tempoSlider.setNumDecimalPlacesToDisplay (1);
-    tempoSlider.setTextValueSuffix (" BPM");
-    tempoSlider.setTextBoxIsEditable (true);
-    tempoSlider.setTooltip ("TEMPO: drag, or double-click and type, 20 to 300 BPM");
     tempoSlider.setValue (transport.getTempo(), juce::dontSendNotification);
+    tempoSlider.onTyped = [this] (const TypedTempo& typed) { showMessage (typed.message, typed.refused); };
     tempoSlider.onValueChange = [this]
     {
         transport.setTempo (tempoSlider.getValue());
@@ -35,6 +31,7 @@ TransportBar::TransportBar (StandaloneTransport& t) : transport (t)
     positionLabel.setTooltip ("POSITION: bar and beat");
     addAndMakeVisible (positionLabel);
 
+    inputBox.setName ("Input");
     inputBox.addItem ("Device input", 1);
     inputBox.addItem ("Looped file", 2);
     inputBox.setSelectedId (1, juce::dontSendNotification);
@@ -53,6 +50,7 @@ TransportBar::TransportBar (StandaloneTransport& t) : transport (t)
     audioButton.onClick = [this] { if (onAudioSettings) onAudioSettings(); };
     addAndMakeVisible (audioButton);
 
+    messageLabel.setName ("Message");
     messageLabel.setMinimumHorizontalScale (0.5f);
     addAndMakeVisible (messageLabel);
 

@@ -2,6 +2,7 @@
 
 #include "standalone/StandaloneTransport.h"
 #include "standalone/TapTempo.h"
+#include "standalone/app/TempoField.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -11,13 +12,15 @@ namespace korvane
 {
 
 // The strip above the plug-in's editor in the Standalone window: play and stop, tempo (typed
-// or dragged), tap tempo, the position in bars and beats, the input (device or a looped file),
+// or dragged; what a typed text came to shows in the message line), tap tempo, the position in bars and beats, the input (device or a looped file),
 // the audio device settings, and a line for messages.
 class TransportBar : public juce::Component,
                      private juce::Timer
 {
 public:
     static constexpr int height = 64;
+    // The narrowest width at which every control of the bar fits.
+    static constexpr int minimumWidth = 640;
 
     explicit TransportBar (StandaloneTransport& transport);
     ~TransportBar() override;
@@ -45,7 +48,7 @@ private:
 
     juce::TextButton playButton { "Play" }, tapButton { "Tap" }, openButton { "Open File..." },
         audioButton { "Audio Settings..." };
-    juce::Slider tempoSlider { juce::Slider::LinearBar, juce::Slider::TextBoxLeft };
+    TempoField tempoSlider;
     juce::Label positionLabel, fileLabel, messageLabel;
     juce::ComboBox inputBox;
 
