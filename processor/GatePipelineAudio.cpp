@@ -58,33 +58,59 @@ void GatePipeline::runAudio (float* __restrict left, float* __restrict right, in
         gateAndEcho<mono> (count, b, chunk);
     }
 
-    // Output gain, then the host's buffer: left as it came while bypassed, silent with mute
-    // all, and the faint output noise in every case.
-    const bool write = ! b.bypass;
-    for (int i = 0; i < count; ++i)
-    {
-        const float L = l[i] * b.outputGain;
-        const float R = r[i] * b.outputGain;
-        l[i] = L;
-        r[i] = R;
-        if (write)
-        {
-            left[i] = b.muteAll ? 0.0f : L;
-            if (! mono)
-                right[i] = b.muteAll ? 0.0f : R;
-        }
-        left[i] += chunk.noiseLeft[i];
-        if (! mono)
-            right[i] += chunk.noiseRight[i];
-    }
+    writeOutput<mono, feeding> (left, right, count, b, chunk);
+}
+
+// Output gain, then the host's buffer: left as it came while bypassed, silent with mute all,
+// and the faint output noise in every case. Each case is a loop of its own over local values,
+// so that the compiler makes vector instructions of it.
+template <bool mono, bool feeding>
+void GatePipeline::writeOutput (float* __restrict left, float* __restrict right, int count, const BlockSettings& b, Chunk& chunk) noexcept
+{
+    const float* const __restrict l = chunk.left;
+    const float* const __restrict r = chunk.right;
+    const float* const __restrict noiseL = chunk.noiseLeft;
+    const float* const __restrict noiseR = chunk.noiseRight;
+    const float gain = b.outputGain;
+
+    // What the meters and the display see: the output before the noise.
     if (feeding)
     {
-        std::memcpy (chunk.outLeft, l, sizeof (float) * (size_t) count);
-        std::memcpy (chunk.outRight, r, sizeof (float) * (size_t) count);
+        float* const __restrict outL = chunk.outLeft;
+        float* const __restrict outR = chunk.outRight;
+        for (int i = 0; i < count; ++i)
+        {
+            outL[i] = l[i] * gain;
+            outR[i] = r[i] * gain;
+        }
+    }
+
+    if (b.bypass)
+    {
+        for (int i = 0; i < count; ++i)
+            left[i] += noiseL[i];
+        if (! mono)
+            for (int i = 0; i < count; ++i)
+                right[i] += noiseR[i];
+    }
+    else if (b.muteAll)
+    {
+        for (int i = 0; i < count; ++i)
+            left[i] = 0.0f + noiseL[i];
+        if (! mono)
+            for (int i = 0; i < count; ++i)
+                right[i] = 0.0f + noiseR[i];
+    }
+    else
+    {
+        for (int i = 0; i < count; ++i)
+            left[i] = l[i] * gain + noiseL[i];
+        if (! mono)
+            for (int i = 0; i < count; ++i)
+                right[i] = r[i] * gain + noiseR[i];
     }
 }
 
-// The gate and the echo over the chunk, each as its own loop.
 template <bool mono>
 void GatePipeline::gateAndEcho (int count, const BlockSettings& b, Chunk& chunk) noexcept
 {
@@ -171,6 +197,10 @@ template void GatePipeline::shapeGateAndEcho<true, true> (int, const BlockSettin
 template void GatePipeline::shapeGateAndEcho<true, false> (int, const BlockSettings&, Chunk&) noexcept;
 template void GatePipeline::shapeGateAndEcho<false, true> (int, const BlockSettings&, Chunk&) noexcept;
 template void GatePipeline::shapeGateAndEcho<false, false> (int, const BlockSettings&, Chunk&) noexcept;
+template void GatePipeline::writeOutput<true, true> (float*, float*, int, const BlockSettings&, Chunk&) noexcept;
+template void GatePipeline::writeOutput<true, false> (float*, float*, int, const BlockSettings&, Chunk&) noexcept;
+template void GatePipeline::writeOutput<false, true> (float*, float*, int, const BlockSettings&, Chunk&) noexcept;
+template void GatePipeline::writeOutput<false, false> (float*, float*, int, const BlockSettings&, Chunk&) noexcept;
 template void GatePipeline::runAudio<true, true> (float*, float*, int, const BlockSettings&, Chunk&) noexcept;
 template void GatePipeline::runAudio<true, false> (float*, float*, int, const BlockSettings&, Chunk&) noexcept;
 template void GatePipeline::runAudio<false, true> (float*, float*, int, const BlockSettings&, Chunk&) noexcept;

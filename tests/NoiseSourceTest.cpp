@@ -31,11 +31,15 @@ TEST (NoiseSource, PairsAreExactlyTheNextTwoSamples)
     }
 }
 
+// Every way of working the lanes this processor supports gives the same sequence.
 TEST (NoiseSource, FilledBlocksAreExactlyTheNextSamplesForOneOrTwoChannels)
 {
+    for (auto lanes : { NoiseSource::Lanes::portable, NoiseSource::Lanes::avx512 })
     for (std::uint64_t seed : seeds)
     {
         NoiseSource single (seed), filled (seed);
+        if (! filled.useLanes (lanes))
+            continue;
         for (int count : { 1, 2, 3, 4, 5, 7, 16, 127, 128, 0, 513 })
         {
             for (bool stereo : { false, true })
@@ -44,7 +48,7 @@ TEST (NoiseSource, FilledBlocksAreExactlyTheNextSamplesForOneOrTwoChannels)
                 filled.fill (left.data(), stereo ? right.data() : nullptr, count);
                 for (int i = 0; i < count; ++i)
                 {
-                    ASSERT_EQ (left[(size_t) i], single.nextNoise()) << "seed " << seed << ", count " << count << ", sample " << i;
+                    ASSERT_EQ (left[(size_t) i], single.nextNoise()) << "lanes " << (int) lanes << ", seed " << seed << ", count " << count << ", sample " << i;
                     if (stereo)
                     {
                         ASSERT_EQ (right[(size_t) i], single.nextNoise()) << "seed " << seed << ", count " << count << ", sample " << i;
