@@ -10,13 +10,9 @@ CrxSyncedWaveDisplayComponent::CrxSyncedWaveDisplayComponent()
 {
     setOpaque (false);
     addAndMakeVisible (plotArea);
-    startTimer (13);
 }
 
-CrxSyncedWaveDisplayComponent::~CrxSyncedWaveDisplayComponent()
-{
-    stopTimer();
-}
+CrxSyncedWaveDisplayComponent::~CrxSyncedWaveDisplayComponent() = default;
 
 void CrxSyncedWaveDisplayComponent::allocatePoints()
 {

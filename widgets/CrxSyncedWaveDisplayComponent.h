@@ -1,6 +1,7 @@
 #pragma once
 
 #include "processor/Receivers.h"
+#include "widgets/DisplayRefreshClock.h"
 #include "widgets/SyncedWaveStore.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -12,11 +13,11 @@ namespace korvane
 
 // Shows the level of the processed audio over one beat, one bar per plot pixel, with a
 // running cursor and its fading tail. The audio thread feeds it through the receiver
-// interface; every 13 ms the part of the plot that changed is repainted.
+// interface; with the screen's refreshes, about every 13 ms, the part of the plot that changed
+// is repainted.
 class CrxSyncedWaveDisplayComponent : public juce::Component,
                                       public juce::SettableTooltipClient,
-                                      public WaveDisplayReceiver,
-                                      private juce::Timer
+                                      public WaveDisplayReceiver
 {
 public:
     CrxSyncedWaveDisplayComponent();
@@ -48,7 +49,7 @@ public:
     void paint (juce::Graphics&) override;
     void resized() override;
 
-    // The 13 ms tick: repaints the columns touched since the last tick. Public for tests.
+    // The 13 ms refresh: repaints the columns touched since the last one. Public for tests.
     void refreshChangedArea();
 
 private:
@@ -61,7 +62,6 @@ private:
         CrxSyncedWaveDisplayComponent& owner;
     };
 
-    void timerCallback() override { refreshChangedArea(); }
     void repaintColumns (float fromX, float toX);
     void paintPlot (juce::Graphics&);
     bool showsPlot() const noexcept;
@@ -81,6 +81,8 @@ private:
     int lastCursor = -1;
     bool lastRunning = false;
     unsigned lastPointsWritten = 0;
+
+    DisplayRefreshClock refreshClock { *this, 13.0, [this] { refreshChangedArea(); } };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CrxSyncedWaveDisplayComponent)
 };

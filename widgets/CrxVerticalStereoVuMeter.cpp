@@ -10,13 +10,9 @@ CrxVerticalStereoVuMeter::CrxVerticalStereoVuMeter()
     for (auto& c : channels)
         for (auto& v : c.history)
             v.store (0.0f, std::memory_order_relaxed);
-    startTimer (33);
 }
 
-CrxVerticalStereoVuMeter::~CrxVerticalStereoVuMeter()
-{
-    stopTimer();
-}
+CrxVerticalStereoVuMeter::~CrxVerticalStereoVuMeter() = default;
 
 void CrxVerticalStereoVuMeter::push (int channel, float v) noexcept
 {

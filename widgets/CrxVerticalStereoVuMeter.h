@@ -1,6 +1,7 @@
 #pragma once
 
 #include "processor/Receivers.h"
+#include "widgets/DisplayRefreshClock.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -12,12 +13,12 @@ namespace korvane
 
 // A level meter with one bar per channel (one in mono): an averaged level over the last 3000
 // values with a decaying peak, and a clip mark at the end. A click blanks it for 0.1 s.
-// The audio thread pushes absolute sample values through the receiver interface; every 33 ms
-// the levels are recomputed and the meter repaints only when what it shows has changed.
+// The audio thread pushes absolute sample values through the receiver interface; with the
+// screen's refreshes, about every 33 ms, the levels are recomputed and the meter repaints only
+// when what it shows has changed.
 class CrxVerticalStereoVuMeter : public juce::Component,
                                  public juce::SettableTooltipClient,
-                                 public MeterReceiver,
-                                 private juce::Timer
+                                 public MeterReceiver
 {
 public:
     static constexpr int historySize = 3000;
@@ -64,7 +65,6 @@ private:
 
     void push (int channel, float v) noexcept;
     void freeze();
-    void timerCallback() override { tick(); }
     int barPixels (float fraction) const noexcept;
 
     std::array<Channel, 2> channels;
@@ -76,6 +76,7 @@ private:
     juce::Colour clipColour { juce::Colours::red };
     std::atomic<bool> frozen { true };
     juce::int64 frozenSince = 0;
+    DisplayRefreshClock refreshClock { *this, 33.0, [this] { tick(); } };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CrxVerticalStereoVuMeter)
 };

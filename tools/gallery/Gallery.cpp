@@ -4,6 +4,8 @@
 //   korvane-gallery [output folder]      (default: ./gallery)
 //   korvane-gallery --live SECONDS [HEIGHT]   open the editor with its displays fed in real
 //                                             time and report its CPU use (needs a display)
+//   korvane-gallery --live-empty SECONDS [HEIGHT]   the same with an empty window of the
+//                                             editor's size: the floor of that figure
 
 #include "ContactSheet.h"
 #include "EditorViews.h"
@@ -400,12 +402,13 @@ void iconSheet (const juce::File& folder)
 
 int main (int argc, char** argv)
 {
-    const bool live = argc > 2 && juce::String (argv[1]) == "--live";
+    const bool empty = argc > 2 && juce::String (argv[1]) == "--live-empty";
+    const bool live = empty || (argc > 2 && juce::String (argv[1]) == "--live");
     if (live)
         korvane::prepareWindowManagerAtoms();
     juce::ScopedJuceInitialiser_GUI gui;
     if (live)
-        return runLiveEditor (juce::String (argv[2]).getDoubleValue(), argc > 3 ? juce::String (argv[3]).getIntValue() : 0);
+        return runLiveEditor (juce::String (argv[2]).getDoubleValue(), argc > 3 ? juce::String (argv[3]).getIntValue() : 0, empty);
 
     const juce::File folder = juce::File::getCurrentWorkingDirectory().getChildFile (argc > 1 ? argv[1] : "gallery");
     folder.createDirectory();

@@ -11,6 +11,8 @@
 #include <ctime>
 #include <dlfcn.h>
 #include <iostream>
+#include <memory>
+#include <pthread.h>
 #include <sys/resource.h>
 #include <thread>
 
@@ -84,13 +86,53 @@ struct Window : juce::DocumentWindow
     void closeButtonPressed() override {}
 };
 
+// The same window with nothing in it but an opaque fill: what JUCE and the window system cost
+// on their own, the floor under any editor of that size.
+struct EmptyContent : juce::Component
+{
+    EmptyContent() { setOpaque (true); }
+    void paint (juce::Graphics& g) override { g.fillAll (juce::Colours::black); }
+};
+
 struct Stopper : juce::Timer
 {
     void timerCallback() override { juce::MessageManager::getInstance()->stopDispatchLoop(); }
 };
+
+// What the window and the feeder had used by a moment: opening the window and painting it whole
+// the first time cost a fixed amount that a longer run would spread thinner; the figure after
+// the first second is the running cost alone.
+struct Usage
+{
+    double process = 0.0, feeder = 0.0;
+    std::chrono::steady_clock::time_point wall;
+};
+
+double threadCpuSeconds (std::thread& t)
+{
+    clockid_t clock {};
+    timespec spent {};
+    if (! t.joinable() || pthread_getcpuclockid (t.native_handle(), &clock) != 0 || clock_gettime (clock, &spent) != 0)
+        return 0.0;
+    return (double) spent.tv_sec + (double) spent.tv_nsec * 1.0e-9;
 }
 
-int runLiveEditor (double seconds, int editorHeight)
+struct Marker : juce::Timer
+{
+    explicit Marker (std::thread& t) : feederThread (t) {}
+    void timerCallback() override
+    {
+        stopTimer();
+        mark = { processCpuSeconds(), threadCpuSeconds (feederThread), std::chrono::steady_clock::now() };
+        marked = true;
+    }
+    std::thread& feederThread;
+    Usage mark;
+    bool marked = false;
+};
+}
+
+int runLiveEditor (double seconds, int editorHeight, bool emptyWindow)
 {
     if (juce::Desktop::getInstance().getDisplays().displays.isEmpty())
     {
@@ -103,35 +145,73 @@ int runLiveEditor (double seconds, int editorHeight)
         processor.setEditorCurrentHeight (editorHeight);
     auto* editor = dynamic_cast<KorvaneAudioProcessorEditor*> (processor.createEditorIfNeeded());
 
+    // The empty window takes the editor's size; the editor goes, so that none of its timers run.
+    std::unique_ptr<EmptyContent> empty;
+    if (emptyWindow)
+    {
+        empty = std::make_unique<EmptyContent>();
+        empty->setSize (editor->getWidth(), editor->getHeight());
+        processor.editorBeingDeleted (editor);
+        delete editor;
+        editor = nullptr;
+    }
+    juce::Component& content = editor != nullptr ? (juce::Component&) *editor : *empty;
+
     Window window;
     window.setUsingNativeTitleBar (true);
-    window.setContentNonOwned (editor, true);
+    window.setContentNonOwned (&content, true);
     window.setTopLeftPosition (0, 0);
     window.setVisible (true);
 
-    Feeder feeder (*editor);
+    std::unique_ptr<Feeder> feeder;
     const double cpuBefore = processCpuSeconds();
     const auto wallBefore = std::chrono::steady_clock::now();
-    std::thread audio ([&] { feeder.run(); });
+    std::thread audio;
+    if (editor != nullptr)
+    {
+        feeder = std::make_unique<Feeder> (*editor);
+        audio = std::thread ([&] { feeder->run(); });
+    }
 
+    Marker marker (audio);
+    marker.startTimer (1000);
     Stopper stopper;
     stopper.startTimer ((int) (seconds * 1000.0));
     juce::MessageManager::getInstance()->runDispatchLoop();
     stopper.stopTimer();
 
-    feeder.running.store (false);
-    audio.join();
+    marker.stopTimer();
+    double feederCpu = 0.0;
+    if (feeder != nullptr)
+    {
+        feeder->running.store (false);
+        audio.join();
+        feederCpu = feeder->feederCpu;
+    }
     const double wall = std::chrono::duration<double> (std::chrono::steady_clock::now() - wallBefore).count();
-    const double total = processCpuSeconds() - cpuBefore;
-    const double editorCpu = total - feeder.feederCpu;
+    const double processEnd = processCpuSeconds();
+    const double total = processEnd - cpuBefore;
+    const double windowCpu = total - feederCpu;
 
-    std::cout << "editor " << editor->getWidth() << "x" << editor->getHeight() << ", " << wall << " s with the displays fed at 48 kHz\n"
+    std::cout << (editor != nullptr ? "editor " : "empty window ") << content.getWidth() << "x" << content.getHeight() << ", "
+              << wall << (editor != nullptr ? " s with the displays fed at 48 kHz\n" : " s\n")
               << "  process CPU " << total << " s (" << 100.0 * total / wall << " % of one core)\n"
-              << "  feeder (audio stand-in) " << feeder.feederCpu << " s\n"
-              << "  editor " << editorCpu << " s = " << 100.0 * editorCpu / wall << " % of one core" << std::endl;
+              << "  feeder (audio stand-in) " << feederCpu << " s\n"
+              << (editor != nullptr ? "  editor " : "  window ") << windowCpu << " s = " << 100.0 * windowCpu / wall
+              << " % of one core" << std::endl;
+    if (marker.marked)
+    {
+        const double steadyWall = wall - std::chrono::duration<double> (marker.mark.wall - wallBefore).count();
+        const double steady = (processEnd - marker.mark.process) - (feederCpu - marker.mark.feeder);
+        std::cout << "  after the first second (the window open and painted): " << steady << " s in " << steadyWall
+                  << " s = " << 100.0 * steady / steadyWall << " % of one core" << std::endl;
+    }
 
     window.clearContentComponent();
-    processor.editorBeingDeleted (editor);
-    delete editor;
+    if (editor != nullptr)
+    {
+        processor.editorBeingDeleted (editor);
+        delete editor;
+    }
     return 0;
 }
