@@ -19,6 +19,11 @@ class CrxFoldbackDistortion final : public CrxDistortion
 public:
     float process (float sample) noexcept override;
 
+    // process() for each of count samples in place, four at a time: a group within -1..+1
+    // after the input gain takes one multiplication per sample, others fold in vector
+    // registers with exactly the operations of fold().
+    void process (float* samples, int count) const noexcept;
+
     // The fold itself: v within -1..+1 unchanged, otherwise sign(v) x fold (2 - |v|).
     // Finite for every finite v; a NaN or infinite v gives NaN, never a hang.
     static float fold (float v) noexcept

@@ -100,8 +100,6 @@ private:
     void shape (int count, Chunk& chunk) noexcept;
     template <bool mono>
     void gateAndEcho (int count, const BlockSettings& b, Chunk& chunk) noexcept;
-    template <bool gated, bool echoing>
-    void shapeGateAndEcho (int count, const BlockSettings& b, Chunk& chunk) noexcept;
 
     void refreshSampleRate (double sampleRate, BlockReport& report) noexcept;
     void refreshFilters() noexcept;

@@ -14,9 +14,9 @@ namespace
 }
 
 // The audio of one chunk, stage by stage over the chunk's own arrays: the stages that treat
-// each sample alone (gains, gate, output) become vector loops, and the stages with state
-// (filters and drive, echo) run as short loops of their own, or as one where the filters pace
-// them.
+// each sample alone (gains, drive, gate, output) become vector loops, and the stages with
+// state (filters, echo) run as short loops of their own, the echo in vector loops too when
+// its delay is longer than the chunk.
 template <bool mono, bool feeding>
 void GatePipeline::runAudio (float* __restrict left, float* __restrict right, int count, const BlockSettings& b, Chunk& chunk) noexcept
 {
@@ -36,27 +36,9 @@ void GatePipeline::runAudio (float* __restrict left, float* __restrict right, in
 
     noise.fill (chunk.noiseLeft, mono ? nullptr : chunk.noiseRight, count);
 
-    // Both filters on in stereo: the filters' chain of dependent operations sets the pace, so
-    // the drive, the gate and the echo run in the same loop, in the time the filters leave.
-    const bool gated = b.gating && b.running;
-    if (! mono && b.shaping && lowpassL.isActive() && lowpassR.isActive())
-    {
-        if (StereoEcho::isSilent (b.echo))
-        {
-            gated ? shapeGateAndEcho<true, false> (count, b, chunk) : shapeGateAndEcho<false, false> (count, b, chunk);
-            echo.writeSilence (count, true);
-        }
-        else
-        {
-            gated ? shapeGateAndEcho<true, true> (count, b, chunk) : shapeGateAndEcho<false, true> (count, b, chunk);
-        }
-    }
-    else
-    {
-        if (b.shaping)
-            shape<mono> (count, chunk);
-        gateAndEcho<mono> (count, b, chunk);
-    }
+    if (b.shaping)
+        shape<mono> (count, chunk);
+    gateAndEcho<mono> (count, b, chunk);
 
     writeOutput<mono, feeding> (left, right, count, b, chunk);
 }
@@ -132,71 +114,49 @@ void GatePipeline::gateAndEcho (int count, const BlockSettings& b, Chunk& chunk)
     if (StereoEcho::isSilent (b.echo))
         echo.writeSilence (count, ! mono);
     else
-    {
-        for (int i = 0; i < count; ++i)
-            echo.echoStep (l[i], r[i], b.echo);
-    }
+        echo.process (l, r, count, b.echo);
 }
 
-// Filters, drive, gate and echo (when it is heard) sample by sample in one loop; each sample
-// takes exactly the operations of the separate stages.
-template <bool gated, bool echoing>
-void GatePipeline::shapeGateAndEcho (int count, const BlockSettings& b, Chunk& chunk) noexcept
-{
-    float* const __restrict l = chunk.left;
-    float* const __restrict r = chunk.right;
-    const float* const __restrict level = chunk.gateLevel;
-    CrxFoldbackDistortion fold = drive;
-    LadderLowpassPair filters (lowpassL, lowpassR, filterPairCoefficients);
-    for (int i = 0; i < count; ++i)
-    {
-        float L = l[i], R = r[i];
-        filters.process (L, R);
-        L = fold.process (L);
-        R = fold.process (R);
-        if (gated)
-        {
-            L = GateEnvelope::gateGain (L, level[i], b.makeUpGain, b.mix);
-            R = GateEnvelope::gateGain (R, level[i], b.makeUpGain, b.mix);
-        }
-        if (echoing)
-            echo.echoStep (L, R, b.echo);
-        l[i] = L;
-        r[i] = R;
-    }
-    filters.store();
-}
-
-// The filters and drive in place in the chunk, unless both filters are on in stereo (the pair
-// in shapeGateAndEcho). Their state is worked on in local copies, which the compiler can keep
-// in registers.
+// The filters, then the drive, in place in the chunk. With both filters on in stereo they run
+// side by side in vector registers; a single filter's state is worked on in a local copy,
+// which the compiler can keep in registers.
 template <bool mono>
 void GatePipeline::shape (int count, Chunk& chunk) noexcept
 {
     float* const __restrict l = chunk.left;
     float* const __restrict r = chunk.right;
-    CrxFoldbackDistortion fold = drive;
 
-    if (! lowpassL.isActive() && (mono || ! lowpassR.isActive()) && ! fold.isActive())
-        return; // nothing to do: both pass their input unchanged
-
-    LadderLowpass filterL = lowpassL, filterR = lowpassR;
-    for (int i = 0; i < count; ++i)
+    if (! mono && lowpassL.isActive() && lowpassR.isActive())
     {
-        l[i] = fold.process (filterL.process (l[i]));
-        if (! mono)
-            r[i] = fold.process (filterR.process (r[i]));
+        LadderLowpassPair filters (lowpassL, lowpassR, filterPairCoefficients);
+        filters.process (l, r, count);
+        filters.store();
     }
-    lowpassL = filterL;
-    lowpassR = filterR;
+    else
+    {
+        if (lowpassL.isActive())
+        {
+            LadderLowpass filter = lowpassL;
+            for (int i = 0; i < count; ++i)
+                l[i] = filter.process (l[i]);
+            lowpassL = filter;
+        }
+        if (! mono && lowpassR.isActive())
+        {
+            LadderLowpass filter = lowpassR;
+            for (int i = 0; i < count; ++i)
+                r[i] = filter.process (r[i]);
+            lowpassR = filter;
+        }
+    }
+
+    drive.process (l, count);
+    if (! mono)
+        drive.process (r, count);
 }
 
 template void GatePipeline::gateAndEcho<true> (int, const BlockSettings&, Chunk&) noexcept;
 template void GatePipeline::gateAndEcho<false> (int, const BlockSettings&, Chunk&) noexcept;
-template void GatePipeline::shapeGateAndEcho<true, true> (int, const BlockSettings&, Chunk&) noexcept;
-template void GatePipeline::shapeGateAndEcho<true, false> (int, const BlockSettings&, Chunk&) noexcept;
-template void GatePipeline::shapeGateAndEcho<false, true> (int, const BlockSettings&, Chunk&) noexcept;
-template void GatePipeline::shapeGateAndEcho<false, false> (int, const BlockSettings&, Chunk&) noexcept;
 template void GatePipeline::writeOutput<true, true> (float*, float*, int, const BlockSettings&, Chunk&) noexcept;
 template void GatePipeline::writeOutput<true, false> (float*, float*, int, const BlockSettings&, Chunk&) noexcept;
 template void GatePipeline::writeOutput<false, true> (float*, float*, int, const BlockSettings&, Chunk&) noexcept;

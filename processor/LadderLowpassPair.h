@@ -13,9 +13,9 @@ namespace korvane
 {
 
 // The left and right filters run side by side in vector registers for the length of a chunk
-// of samples: the two channels' values of a quantity share a register, and two stages'
-// values share one where that saves instructions. Each lane performs exactly the operations
-// of LadderLowpass::process, so the results are bit for bit those of two separate calls.
+// of samples: the two channels' values of a quantity share a register. Each lane performs
+// exactly the operations of LadderLowpass::process, so the results are bit for bit those of
+// two separate calls.
 //
 // Taken from the two filters at construction and handed back by store(). Both filters must
 // be active; an inactive one passes its input and is not used with a pair.
@@ -34,21 +34,21 @@ public:
         {
             Coefficients c;
 #if KORVANE_LADDER_PAIR_SIMD
-            c.p = lanes (left.p, right.p, left.p, right.p);
-            c.k = lanes (left.k, right.k, left.k, right.k);
-            c.pSquared = lanes (left.pSquared, right.pSquared, left.pSquared, right.pSquared);
-            c.pCubed = lanes (left.pCubed, right.pCubed, left.pCubed, right.pCubed);
-            c.halfR = lanes (left.halfR, right.halfR, left.halfR, right.halfR);
-            c.pHalfR = lanes (left.pHalfR, right.pHalfR, left.pHalfR, right.pHalfR);
-            c.pLimit = lanes (left.pFeedbackLimit, right.pFeedbackLimit, left.pFeedbackLimit, right.pFeedbackLimit);
+            c.p = lanes (left.p, right.p);
+            c.k = lanes (left.k, right.k);
+            c.pSquared = lanes (left.pSquared, right.pSquared);
+            c.pCubed = lanes (left.pCubed, right.pCubed);
+            c.halfR = lanes (left.halfR, right.halfR);
+            c.pHalfR = lanes (left.pHalfR, right.pHalfR);
+            c.pLimit = lanes (left.pFeedbackLimit, right.pFeedbackLimit);
             c.negativePLimit = negated (c.pLimit);
             c.limit = _mm_set1_ps (LadderLowpass::feedbackLimit);
             c.negativeLimit = negated (c.limit);
             c.signBit = _mm_set1_ps (-0.0f);
             c.smallest = _mm_set1_ps (inaudibleMagnitude);
             c.largest = _mm_set1_ps (FLT_MAX);
-            c.levelScale = lanes (left.levelScale, right.levelScale, left.levelScale, right.levelScale);
-            c.resonanceScale = lanes (left.resonanceScale, right.resonanceScale, left.resonanceScale, right.resonanceScale);
+            c.levelScale = lanes (left.levelScale, right.levelScale);
+            c.resonanceScale = lanes (left.resonanceScale, right.resonanceScale);
 #else
             (void) left;
             (void) right;
@@ -62,47 +62,66 @@ public:
         : left (leftFilter), right (rightFilter), c (coefficients)
     {
 #if KORVANE_LADDER_PAIR_SIMD
-        xPrev = lanes (left.xPrev, right.xPrev, 0.0f, 0.0f);
-        y12 = lanes (left.y1, right.y1, left.y2, right.y2);
-        y34 = lanes (left.y3, right.y3, left.y4, right.y4);
-        unsettled34 = lanes (left.y3Unsettled, right.y3Unsettled, left.y4Unsettled, right.y4Unsettled);
+        xPrev = lanes (left.xPrev, right.xPrev);
+        y1 = lanes (left.y1, right.y1);
+        y2 = lanes (left.y2, right.y2);
+        y3 = lanes (left.y3, right.y3);
+        y4 = lanes (left.y4, right.y4);
+        unsettled3 = lanes (left.y3Unsettled, right.y3Unsettled);
+        unsettled4 = lanes (left.y4Unsettled, right.y4Unsettled);
 #endif
     }
 
+    // Each quantity has the left channel in lane 0 and the right in lane 1; lanes 2 and 3 hold
+    // zeros throughout. The chains of dependent operations from one sample to the next are
+    // kept short: the clamp of the feedback and the settling of the stage outputs almost never
+    // change a value, so each is applied behind a branch that checks whether it would. The
+    // branches are predicted, and the next sample's stages need not wait for the checks.
     KORVANE_ALWAYS_INLINE void process (float& l, float& r) noexcept
     {
 #if KORVANE_LADDER_PAIR_SIMD
-        const __m128 x = lanes (l, r, 0.0f, 0.0f);
+        const __m128 settledInput = settled (lanes (l, r));
 
-        // halfR x y4 + halfR x y3 (unsettled) in the low lanes, then clamped; minps returns its
-        // second operand when the first is NaN, as the scalar clamp does.
-        const __m128 h = _mm_mul_ps (c.halfR, unsettled34);
-        __m128 fb = _mm_add_ps (_mm_movehl_ps (h, h), h);
-        fb = _mm_max_ps (_mm_min_ps (fb, c.limit), c.negativeLimit);
-        const __m128 ph = _mm_mul_ps (c.pHalfR, unsettled34);
-        __m128 pfb = _mm_add_ps (_mm_movehl_ps (ph, ph), ph);
-        pfb = _mm_max_ps (_mm_min_ps (pfb, c.pLimit), c.negativePLimit);
+        // halfR x y4 + halfR x y3 (unsettled), and the same with p x halfR, clamped. A NaN
+        // fails the check and is clamped as the scalar clamp does (minps returns its second
+        // operand when the first is NaN).
+        __m128 fb = _mm_add_ps (_mm_mul_ps (c.halfR, unsettled4), _mm_mul_ps (c.halfR, unsettled3));
+        __m128 pfb = _mm_add_ps (_mm_mul_ps (c.pHalfR, unsettled4), _mm_mul_ps (c.pHalfR, unsettled3));
+        const __m128 inside = _mm_and_ps (_mm_and_ps (_mm_cmplt_ps (fb, c.limit), _mm_cmpgt_ps (fb, c.negativeLimit)),
+                                          _mm_and_ps (_mm_cmplt_ps (pfb, c.pLimit), _mm_cmpgt_ps (pfb, c.negativePLimit)));
+        if (__builtin_expect ((_mm_movemask_ps (inside) & 3) != 3, 0))
+        {
+            fb = _mm_max_ps (_mm_min_ps (fb, c.limit), c.negativeLimit);
+            pfb = _mm_max_ps (_mm_min_ps (pfb, c.pLimit), c.negativePLimit);
+        }
 
         // Each stage's part from the previous sample: p x previous input - k x previous output.
-        const __m128 c12 = _mm_sub_ps (_mm_mul_ps (c.p, _mm_movelh_ps (xPrev, y12)), _mm_mul_ps (c.k, y12));
-        const __m128 c34 = _mm_sub_ps (_mm_mul_ps (c.p, _mm_shuffle_ps (y12, y34, _MM_SHUFFLE (1, 0, 3, 2))), _mm_mul_ps (c.k, y34));
-        const __m128 c2 = _mm_movehl_ps (c12, c12);
-        const __m128 c4 = _mm_movehl_ps (c34, c34);
+        const __m128 c1 = _mm_sub_ps (_mm_mul_ps (c.p, xPrev), _mm_mul_ps (c.k, y1));
+        const __m128 c2 = _mm_sub_ps (_mm_mul_ps (c.p, y1), _mm_mul_ps (c.k, y2));
+        const __m128 c3 = _mm_sub_ps (_mm_mul_ps (c.p, y2), _mm_mul_ps (c.k, y3));
+        const __m128 c4 = _mm_sub_ps (_mm_mul_ps (c.p, y3), _mm_mul_ps (c.k, y4));
 
-        const __m128 settledInput = settled (x);
         xPrev = _mm_sub_ps (settledInput, fb);
 
-        const __m128 s1 = _mm_sub_ps (_mm_add_ps (_mm_mul_ps (c.p, settledInput), c12), pfb);
+        const __m128 s1 = _mm_sub_ps (_mm_add_ps (_mm_mul_ps (c.p, settledInput), c1), pfb);
         const __m128 s2 = _mm_add_ps (_mm_mul_ps (c.p, s1), c2);
-        const __m128 s3 = _mm_add_ps (_mm_mul_ps (c.pSquared, s1), _mm_add_ps (_mm_mul_ps (c.p, c2), c34));
-        const __m128 s4 = _mm_add_ps (_mm_mul_ps (c.pCubed, s1),
-                                      _mm_add_ps (_mm_add_ps (_mm_mul_ps (c.pSquared, c2), _mm_mul_ps (c.p, c34)), c4));
+        unsettled3 = _mm_add_ps (_mm_mul_ps (c.pSquared, s1), _mm_add_ps (_mm_mul_ps (c.p, c2), c3));
+        unsettled4 = _mm_add_ps (_mm_mul_ps (c.pCubed, s1),
+                                 _mm_add_ps (_mm_add_ps (_mm_mul_ps (c.pSquared, c2), _mm_mul_ps (c.p, c3)), c4));
 
-        y12 = settled (_mm_movelh_ps (s1, s2));
-        unsettled34 = _mm_movelh_ps (s3, s4);
-        y34 = settled (unsettled34);
+        y1 = s1;
+        y2 = s2;
+        y3 = unsettled3;
+        y4 = unsettled4;
+        if (__builtin_expect (! (allAudible (_mm_movelh_ps (s1, s2)) && allAudible (_mm_movelh_ps (unsettled3, unsettled4))), 0))
+        {
+            y1 = settled (s1);
+            y2 = settled (s2);
+            y3 = settled (unsettled3);
+            y4 = settled (unsettled4);
+        }
 
-        const __m128 out = _mm_mul_ps (_mm_mul_ps (y34, c.levelScale), c.resonanceScale);
+        const __m128 out = _mm_mul_ps (_mm_mul_ps (y3, c.levelScale), c.resonanceScale);
         l = _mm_cvtss_f32 (out);
         r = _mm_cvtss_f32 (_mm_shuffle_ps (out, out, _MM_SHUFFLE (1, 1, 1, 1)));
 #else
@@ -111,19 +130,24 @@ public:
 #endif
     }
 
+    // The filters over a chunk of each channel, in place.
+    void process (float* l, float* r, int count) noexcept
+    {
+        for (int i = 0; i < count; ++i)
+            process (l[i], r[i]);
+    }
+
     // Hands the states back to the two filters.
     void store() noexcept
     {
 #if KORVANE_LADDER_PAIR_SIMD
-        alignas (16) float v[4];
-        _mm_store_ps (v, xPrev);
-        left.xPrev = v[0]; right.xPrev = v[1];
-        _mm_store_ps (v, y12);
-        left.y1 = v[0]; right.y1 = v[1]; left.y2 = v[2]; right.y2 = v[3];
-        _mm_store_ps (v, y34);
-        left.y3 = v[0]; right.y3 = v[1]; left.y4 = v[2]; right.y4 = v[3];
-        _mm_store_ps (v, unsettled34);
-        left.y3Unsettled = v[0]; right.y3Unsettled = v[1]; left.y4Unsettled = v[2]; right.y4Unsettled = v[3];
+        storeLanes (xPrev, left.xPrev, right.xPrev);
+        storeLanes (y1, left.y1, right.y1);
+        storeLanes (y2, left.y2, right.y2);
+        storeLanes (y3, left.y3, right.y3);
+        storeLanes (y4, left.y4, right.y4);
+        storeLanes (unsettled3, left.y3Unsettled, right.y3Unsettled);
+        storeLanes (unsettled4, left.y4Unsettled, right.y4Unsettled);
 #endif
     }
 
@@ -133,8 +157,15 @@ private:
     const Coefficients c;
 
 #if KORVANE_LADDER_PAIR_SIMD
-    static __m128 lanes (float lane0, float lane1, float lane2, float lane3) noexcept { return _mm_setr_ps (lane0, lane1, lane2, lane3); }
+    static __m128 lanes (float leftValue, float rightValue) noexcept { return _mm_setr_ps (leftValue, rightValue, 0.0f, 0.0f); }
     static __m128 negated (__m128 v) noexcept { return _mm_xor_ps (v, _mm_set1_ps (-0.0f)); }
+    static void storeLanes (__m128 v, float& leftValue, float& rightValue) noexcept
+    {
+        alignas (16) float values[4];
+        _mm_store_ps (values, v);
+        leftValue = values[0];
+        rightValue = values[1];
+    }
 
     // settledSample for each lane: the value where it is finite and audible, else 0.
     KORVANE_ALWAYS_INLINE __m128 settled (__m128 v) const noexcept
@@ -144,10 +175,16 @@ private:
         return _mm_and_ps (keep, v);
     }
 
-    // Lanes: left, right of a quantity; a second quantity's left, right where named so.
-    __m128 xPrev;          // previous input of stage 1
-    __m128 y12, y34;       // stage outputs 1, 2 and 3, 4 (settled)
-    __m128 unsettled34;    // stage outputs 3, 4 before settling, for the feedback
+    // Whether settling leaves all four lanes as they are (lanes 0, 1 of two quantities).
+    KORVANE_ALWAYS_INLINE bool allAudible (__m128 v) const noexcept
+    {
+        const __m128 magnitude = _mm_andnot_ps (c.signBit, v);
+        return _mm_movemask_ps (_mm_and_ps (_mm_cmpge_ps (magnitude, c.smallest), _mm_cmple_ps (magnitude, c.largest))) == 15;
+    }
+
+    __m128 xPrev;                   // previous input of stage 1
+    __m128 y1, y2, y3, y4;          // stage outputs (settled)
+    __m128 unsettled3, unsettled4;  // stage outputs 3 and 4 before settling, for the feedback
 #endif
 };
 

@@ -57,6 +57,12 @@ public:
 
     void echoStep (float& left, float& right, const Settings& settings) noexcept;
 
+    // What count calls of echoStep do, for the samples of one chunk (right is not touched for
+    // a mono signal). When the delay is at least the chunk's length, no sample read was
+    // written within the chunk, and the chunk is worked in runs the compiler makes vector
+    // instructions of.
+    void process (float* left, float* right, int count, const Settings& settings) noexcept;
+
     // What count calls of echoStep do while the echo is off or bypassed: zeros written into
     // the buffer (the first channel only for a mono signal), the signal left as it is.
     void writeSilence (int count, bool stereo) noexcept;

@@ -4,7 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <iterator>
 #include <limits>
+#include <utility>
+#include <vector>
 
 using namespace korvane;
 
@@ -101,4 +105,37 @@ TEST (ClippingDrive, LinearGainsAreTakenAsGivenAndNonFiniteOnesIgnored)
     drive.setInputGain (std::numeric_limits<float>::quiet_NaN());
     EXPECT_EQ (drive.getInputGain(), 2.0f);
     EXPECT_EQ (drive.getOutputGain(), 0.5f);
+}
+
+// The drive over a chunk of samples folds four at a time; every sample must come out bit for
+// bit as the drive gives it alone, at any gains, for loud, huge, tiny and non-finite input, and
+// for chunks of any length.
+TEST (FoldbackDrive, ChunksGiveExactlyWhatSingleSamplesGive)
+{
+    const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+    const float specials[] = { 0.0f, -0.0f, 1.0f, -1.0f, 1.0000001f, -1.0000001f, 0.99999994f, 3.0f, -3.0f, 5.0f,
+                               1.0e-30f, -1.0e-30f, 1.0e14f, 3.0e15f, -3.0e15f, 1.0e30f, inf, -inf, nan,
+                               std::numeric_limits<float>::max(), 2.9999998f, 4.0f, -4.0f, 7.0000005f };
+    std::vector<float> input;
+    for (int i = 0; i < 600; ++i)
+        input.push_back (i % 5 == 0 ? specials[(size_t) i / 5 % std::size (specials)]
+                                    : (float) std::sin (i * 0.37) * (1.0f + (float) (i % 23)));
+
+    for (const auto& gains : { std::pair { 1.0f, 1.0f }, std::pair { 3.0197318f, 0.5f }, std::pair { 15.848932f, 2.0f },
+                              std::pair { 0.25f, 1.0f } })
+        for (int length : { 1, 3, 4, 7, 128, 600 })
+        {
+            CrxFoldbackDistortion drive;
+            drive.setActive (true);
+            drive.setLinearGains (gains.first, gains.second);
+            std::vector<float> chunk (input.begin(), input.begin() + length);
+            drive.process (chunk.data(), length);
+            for (int i = 0; i < length; ++i)
+            {
+                const float expected = drive.process (input[(size_t) i]);
+                ASSERT_TRUE (std::memcmp (&chunk[(size_t) i], &expected, sizeof (float)) == 0)
+                    << "gain " << gains.first << ", length " << length << ", sample " << i << " (" << input[(size_t) i]
+                    << "): " << chunk[(size_t) i] << " instead of " << expected;
+            }
+        }
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <map>
 #include <memory>
@@ -307,5 +308,64 @@ TEST (StereoEchoSilence, SilenceInBlocksLeavesTheBufferAsStepsWithTheEchoOffWoul
                 differing += block->bufferSample (channel, index) != stepped->bufferSample (channel, index) ? 1 : 0;
         ASSERT_EQ (differing, 0) << "after " << run[0] << " signal and " << run[1] << " silent samples, "
                                  << (on.stereo ? "stereo" : "mono");
+    }
+}
+
+// The echo over a chunk (in vector loops when the delay is at least the chunk's length) must
+// leave the output and both buffers exactly as sample-by-sample steps do: stereo, mono and
+// ping-pong, delays shorter and longer than the chunk, with the positions wrapping round the
+// buffer's end, heard or with the global effects off, and with non-finite input.
+TEST (StereoEchoChunks, ChunksGiveExactlyWhatStepsGive)
+{
+    struct Case { bool stereo, pingPong, globalFxOff; int delay, chunk; };
+    const Case cases[] = { { true, true, false, 300, 128 }, { true, false, false, 128, 128 }, { true, true, false, 127, 128 },
+                           { false, false, false, 1000, 128 }, { true, false, true, 500, 64 }, { true, true, false, 1, 16 },
+                           { false, true, false, 40, 16 }, { true, true, false, N / 2, 128 }, { true, false, false, N, 128 } };
+    const float inf = std::numeric_limits<float>::infinity();
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << (c.stereo ? "stereo" : "mono") << (c.pingPong ? " ping-pong" : "")
+                                         << (c.globalFxOff ? " effects off" : "") << ", delay " << c.delay << ", chunk " << c.chunk);
+        auto stepped = std::make_unique<StereoEcho>(), chunked = std::make_unique<StereoEcho>();
+        StereoEcho::Settings s;
+        s.echoOn = true;
+        s.stereo = c.stereo;
+        s.pingPong = c.pingPong;
+        s.globalFxOff = c.globalFxOff;
+        s.level = 0.7f;
+        s.feedback = 0.6f;
+        s.delaySamples = c.delay;
+
+        // Start close to the buffer's end, so that writing and reading wrap round it.
+        const int start = N - 3 * c.chunk - 5;
+        s.echoOn = false;
+        stepped->writeSilence (start, true);
+        chunked->writeSilence (start, true);
+        s.echoOn = true;
+
+        std::vector<float> l ((size_t) c.chunk), r ((size_t) c.chunk);
+        for (int block = 0; block < 12; ++block)
+        {
+            for (int i = 0; i < c.chunk; ++i)
+            {
+                const int t = block * c.chunk + i;
+                l[(size_t) i] = t % 97 == 5 ? inf : (float) std::sin (t * 0.1);
+                r[(size_t) i] = t % 89 == 3 ? std::numeric_limits<float>::quiet_NaN() : (float) std::cos (t * 0.07);
+            }
+            std::vector<float> expectedL = l, expectedR = r;
+            for (int i = 0; i < c.chunk; ++i)
+                stepped->echoStep (expectedL[(size_t) i], expectedR[(size_t) i], s);
+            chunked->process (l.data(), r.data(), c.chunk, s);
+
+            ASSERT_EQ (chunked->getWriteIndex(), stepped->getWriteIndex());
+            for (int i = 0; i < c.chunk; ++i)
+            {
+                ASSERT_TRUE (std::memcmp (&l[(size_t) i], &expectedL[(size_t) i], sizeof (float)) == 0) << "block " << block << " sample " << i;
+                ASSERT_TRUE (std::memcmp (&r[(size_t) i], &expectedR[(size_t) i], sizeof (float)) == 0) << "block " << block << " sample " << i;
+            }
+        }
+        for (int index = 0; index < N; index += 7)
+            for (int channel : { 0, 1 })
+                ASSERT_EQ (chunked->bufferSample (channel, index), stepped->bufferSample (channel, index)) << "channel " << channel << ", index " << index;
     }
 }
