@@ -4,9 +4,11 @@
 # nanoseconds per stereo frame of processBlock, best of 5, blocks of 512 and 16 samples.
 # Prints one Markdown table. Needs the benchmark build:
 #   KORVANE_CMAKE_ARGS=-DKORVANE_BENCHMARKS=ON tools/build.sh korvane_host_bench Korvane_VST3 \
-#     Korvane_LV2 KorvanePassThrough_VST3 KorvanePassThrough_LV2
+#     Korvane_LV2 KorvanePassThrough_VST3 KorvanePassThrough_LV2 KorvanePassThroughParameters_VST3 \
+#     KorvanePassThroughParameters_LV2
 # Usage: bench/host_bench.sh [BUILD_DIR] [BASELINE_VST3]
-#   BASELINE_VST3: an older Korvane.vst3 bundle, timed in the same run for a before/after table.
+#   BASELINE_VST3: an older Korvane.vst3 bundle (a folder of that name: JUCE finds the library by
+#   it), timed in the same run for a before/after table.
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 build="$(cd "${1:-$here/build}" && pwd)"
@@ -18,7 +20,10 @@ vst3="$build/Korvane_artefacts/Release/VST3/Korvane.vst3"
 lv2="$build/Korvane_artefacts/Release/LV2"
 pass_vst3="$build/bench/KorvanePassThrough_artefacts/Release/VST3/KorvanePassThrough.vst3"
 pass_lv2="$build/bench/KorvanePassThrough_artefacts/Release/LV2"
-for f in "$bench" "$vst3" "$lv2/Korvane.lv2" "$pass_vst3" "$pass_lv2/KorvanePassThrough.lv2"; do
+params_vst3="$build/bench/KorvanePassThroughParameters_artefacts/Release/VST3/KorvanePassThroughParameters.vst3"
+params_lv2="$build/bench/KorvanePassThroughParameters_artefacts/Release/LV2"
+for f in "$bench" "$vst3" "$lv2/Korvane.lv2" "$pass_vst3" "$pass_lv2/KorvanePassThrough.lv2" \
+         "$params_vst3" "$params_lv2/KorvanePassThroughParameters.lv2"; do
   [ -e "$f" ] || { echo "host_bench: $f is missing; build the benchmark targets first" >&2; exit 2; }
 done
 
@@ -29,6 +34,8 @@ trap 'rm -rf "$home"' EXIT
 rows=(
   "Pass-through floor (VST3)" vst3 "$pass_vst3" - none
   "Pass-through floor (LV2)" lv2 "$pass_lv2" pass-through none
+  "Pass-through with 350 parameters (VST3)" vst3 "$params_vst3" - none
+  "Pass-through with 350 parameters (LV2)" lv2 "$params_lv2" pass-through-parameters none
 )
 if [ -n "$baseline" ]; then
   rows+=("Korvane before, every effect on (VST3)" vst3 "$baseline" - effects

@@ -94,6 +94,8 @@ private:
     void runClock (const Pattern& pattern, const BlockSettings& b, int count, Chunk& chunk) noexcept;
     template <bool mono, bool feeding>
     void runAudio (float* left, float* right, int count, const BlockSettings& b, Chunk& chunk) noexcept;
+    template <bool mono, bool gated>
+    void gateInOnePass (float* left, float* right, int count, const BlockSettings& b, const Chunk& chunk) noexcept;
     template <bool mono, bool feeding>
     void writeOutput (float* left, float* right, int count, const BlockSettings& b, Chunk& chunk) noexcept;
     template <bool mono>

@@ -23,6 +23,18 @@ void GatePipeline::runAudio (float* __restrict left, float* __restrict right, in
     float* const __restrict l = chunk.left;
     float* const __restrict r = chunk.right;
 
+    noise.fill (chunk.noiseLeft, mono ? nullptr : chunk.noiseRight, count);
+
+    // Nothing between the gains and the gate, no echo heard and no displays fed: the whole
+    // chunk is one pass over the host's buffer.
+    const bool effectsIdle = ! b.shaping || ! (lowpassL.isActive() || (! mono && lowpassR.isActive()) || drive.isActive());
+    if (! feeding && b.gating && effectsIdle && StereoEcho::isSilent (b.echo))
+    {
+        b.running ? gateInOnePass<mono, true> (left, right, count, b, chunk) : gateInOnePass<mono, false> (left, right, count, b, chunk);
+        echo.writeSilence (count, ! mono);
+        return;
+    }
+
     for (int i = 0; i < count; ++i)
     {
         l[i] = finiteOrSilence (left[i] * b.inputGain);
@@ -34,13 +46,37 @@ void GatePipeline::runAudio (float* __restrict left, float* __restrict right, in
         std::memcpy (chunk.inRight, r, sizeof (float) * (size_t) count);
     }
 
-    noise.fill (chunk.noiseLeft, mono ? nullptr : chunk.noiseRight, count);
-
     if (b.shaping)
         shape<mono> (count, chunk);
     gateAndEcho<mono> (count, b, chunk);
 
     writeOutput<mono, feeding> (left, right, count, b, chunk);
+}
+
+// Input gain, gate, output gain and noise for each sample in one loop, exactly as the stages
+// give them one after the other.
+template <bool mono, bool gated>
+void GatePipeline::gateInOnePass (float* __restrict left, float* __restrict right, int count, const BlockSettings& b, const Chunk& chunk) noexcept
+{
+    const float* const __restrict level = chunk.gateLevel;
+    const float* const __restrict noiseL = chunk.noiseLeft;
+    const float* const __restrict noiseR = chunk.noiseRight;
+    const float inputGain = b.inputGain, makeUpGain = b.makeUpGain, mix = b.mix, outputGain = b.outputGain;
+    for (int i = 0; i < count; ++i)
+    {
+        float L = finiteOrSilence (left[i] * inputGain);
+        if (gated)
+            L = GateEnvelope::gateGain (L, level[i], makeUpGain, mix);
+        left[i] = L * outputGain + noiseL[i];
+    }
+    if (! mono)
+        for (int i = 0; i < count; ++i)
+        {
+            float R = finiteOrSilence (right[i] * inputGain);
+            if (gated)
+                R = GateEnvelope::gateGain (R, level[i], makeUpGain, mix);
+            right[i] = R * outputGain + noiseR[i];
+        }
 }
 
 // Output gain, then the host's buffer: left as it came while bypassed, silent with mute all,
