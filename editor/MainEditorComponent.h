@@ -11,6 +11,7 @@
 #include "widgets/CrxStepVolumeSlider.h"
 #include "widgets/CrxSyncedWaveDisplayComponent.h"
 #include "widgets/CrxVerticalStereoVuMeter.h"
+#include "widgets/DisplayRefreshClock.h"
 #include "widgets/PatternCommandTabContentBackground.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -32,7 +33,8 @@ class PluginParameterList;
 // The main screen of the editor: every control of the plug-in, bound to its parameter,
 // internal value or action, placed in proportions of the window. It owns the save dialog and
 // the info screen, listens to all its controls, follows the processor through a 70 ms tick
-// and shows messages in the status line at the bottom.
+// (taken with the screen's refreshes while the screen is shown) and shows messages in the
+// status line at the bottom.
 //
 // The members are spread over several files by concern: construction (MainEditorControls,
 // MainEditorPatternSection), layout, event handling, the refresh tick, the view states, the
@@ -44,8 +46,7 @@ class MainEditorComponent : public juce::Component,
                             public juce::ComboBox::Listener,
                             public juce::ChangeListener,
                             public InfoScreenHost,
-                            public SaveDialogHost,
-                            private juce::Timer
+                            public SaveDialogHost
 {
 public:
     MainEditorComponent (KorvaneAudioProcessor&, KorvaneAudioProcessorEditor&);
@@ -90,7 +91,7 @@ public:
     void fullRefresh();
     void applyParameterToControl (int index, float value);
     void applyInternalValue (int index);
-    // One tick of the 70 ms refresh timer.
+    // One tick of the 70 ms refresh.
     void refreshTick() { timerCallback(); }
 
     //==================================================================== status line
@@ -214,7 +215,7 @@ private:
     int knobIndexOf (const juce::Slider*) const noexcept;
 
     //==================================================================== refresh
-    void timerCallback() override;
+    void timerCallback();
     void expireStatus();
     void watchPopupMenu();
     void updateStepCursor();
@@ -351,6 +352,9 @@ private:
 
     // Visibility and colouring groups (non-owning)
     juce::Array<juce::Component*> hideableControls, colourSchemeControls, expertControls;
+
+    // Last, so that it stops before anything it reaches goes.
+    DisplayRefreshClock refreshClock { *this, 70.0, [this] { timerCallback(); } };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainEditorComponent)
 };

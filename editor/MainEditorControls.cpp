@@ -88,13 +88,11 @@ MainEditorComponent::MainEditorComponent (KorvaneAudioProcessor& p, KorvaneAudio
     createDisplays();
     buildParameterDispatch();
 
-    startTimer (70);
     fullRefresh();
 }
 
 MainEditorComponent::~MainEditorComponent()
 {
-    stopTimer();
     juce::PopupMenu::dismissAllActiveMenus();
     // After these return the audio thread no longer touches the displays.
     processor.setWaveDisplay (nullptr);

@@ -175,7 +175,10 @@ void MainEditorComponent::paint (juce::Graphics& g)
     if (backgroundImage.isNull() || ! (key == backgroundKey))
     {
         backgroundKey = key;
-        backgroundImage = juce::Image (juce::Image::ARGB, juce::jmax (1, juce::roundToInt ((float) getWidth() * scale)),
+        // Opaque but while resizing (the texture is left out then): a picture without alpha is
+        // copied under a repainting meter or light instead of blended.
+        backgroundImage = juce::Image (flags.isResizing ? juce::Image::ARGB : juce::Image::RGB,
+                                       juce::jmax (1, juce::roundToInt ((float) getWidth() * scale)),
                                        juce::jmax (1, juce::roundToInt ((float) getHeight() * scale)), true);
         juce::Graphics b (backgroundImage);
         b.addTransform (juce::AffineTransform::scale (scale));

@@ -1,4 +1,5 @@
-// The main screen follows the processor by polling: a 70 ms tick reads the change flags, the
+// The main screen follows the processor by polling: a 70 ms tick (with the screen's refreshes,
+// so it wakes the program no more often than the screen does) reads the change flags, the
 // internal-value change list, the step and transport state and the mouse, and updates only
 // what changed. The full refresh applies everything at once.
 #include "editor/MainEditorComponent.h"

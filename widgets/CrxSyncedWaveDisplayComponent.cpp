@@ -148,10 +148,7 @@ void CrxSyncedWaveDisplayComponent::paintPlot (juce::Graphics& g)
         const int n = tripletGrid ? 3 : 4;
         g.setColour (juce::Colours::grey.withAlpha (rhythmicLinesBrightness));
         for (int i = 0; i <= n; ++i)
-        {
-            const float x = plotX + (float) i * numPoints / (float) n;
-            g.drawLine (x, plotY, x, plotY + plotHeight);
-        }
+            fillVerticalLine (g, plotX + (float) i * numPoints / (float) n);
     }
 
     if (zoomY < 1.0f && ! isBypassed)
@@ -163,8 +160,10 @@ void CrxSyncedWaveDisplayComponent::paintPlot (juce::Graphics& g)
         g.drawDashedLine ({ plotX, mid + half * zoomY, right, mid + half * zoomY }, dashes, 2, 1.0f);
     }
 
+    // Lines one pixel thick as the rectangles they are: the same pixels as a stroked line,
+    // without building a path in every frame.
     g.setColour (juce::Colours::lightgrey);
-    g.drawLine (plotX, mid, right, mid);
+    g.fillRect (juce::Rectangle<float> (plotX, mid - 0.5f, right - plotX, 1.0f));
 
     // Bars: only the columns inside the area being repainted.
     const auto clip = g.getClipBounds();
@@ -193,18 +192,39 @@ void CrxSyncedWaveDisplayComponent::paintPlot (juce::Graphics& g)
 
     const float cursorX = plotX + (float) store.getPointWriteIndex();
     if (cursorTailBrightness > 0.0f)
-    {
-        juce::Graphics::ScopedSaveState state (g);
-        g.excludeClipRegion ({ 0, 0, (int) plotX, getHeight() });
-        const float tailWidth = 0.2f * numPoints;
-        const float tailX = cursorX - tailWidth;
-        g.setGradientFill (juce::ColourGradient (juce::Colours::lightgrey.withAlpha (0.0f), tailX, 0.0f,
-                                                 juce::Colours::lightgrey.withAlpha (0.5f * cursorTailBrightness), cursorX, 0.0f, false));
-        g.fillRect (tailX, plotY, tailWidth, plotHeight);
-    }
+        paintTail (g, cursorX, 0.2f * numPoints);
 
     g.setColour (juce::Colours::lightgrey);
-    g.drawLine (cursorX, plotY, cursorX, plotY + plotHeight);
+    fillVerticalLine (g, cursorX);
+}
+
+void CrxSyncedWaveDisplayComponent::fillVerticalLine (juce::Graphics& g, float x) const
+{
+    g.fillRect (juce::Rectangle<float> (x - 0.5f, plotY, 1.0f, plotHeight));
+}
+
+void CrxSyncedWaveDisplayComponent::paintTail (juce::Graphics& g, float cursorX, float tailWidth) const
+{
+    // The tail brightens from nothing at its start to half the brightness setting at the cursor,
+    // and never reaches left of the plot. It moves in every frame, so it is drawn as one plain
+    // colour per pixel column, each at the tail's level over that column's middle, instead of as
+    // a gradient that is looked up at every pixel.
+    const float tailX = cursorX - tailWidth;
+    const float from = juce::jmax (tailX, (float) (int) plotX), to = cursorX;
+    const auto clip = g.getClipBounds();
+    const int first = juce::jmax ((int) std::floor (from), clip.getX());
+    const int last = juce::jmin ((int) std::ceil (to), clip.getRight());
+    const float topAlpha = 0.5f * cursorTailBrightness;
+    for (int x = first; x < last; ++x)
+    {
+        const float left = juce::jmax ((float) x, from), rightEdge = juce::jmin ((float) x + 1.0f, to);
+        const float level = topAlpha * juce::jlimit (0.0f, 1.0f, ((float) x + 0.5f - tailX) / tailWidth);
+        if (rightEdge > left && level > 0.0f)
+        {
+            g.setColour (juce::Colours::lightgrey.withAlpha (level));
+            g.fillRect (juce::Rectangle<float> (left, plotY, rightEdge - left, plotHeight));
+        }
+    }
 }
 
 } // namespace korvane

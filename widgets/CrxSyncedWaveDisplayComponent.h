@@ -64,6 +64,8 @@ private:
 
     void repaintColumns (float fromX, float toX);
     void paintPlot (juce::Graphics&);
+    void paintTail (juce::Graphics&, float cursorX, float tailWidth) const;
+    void fillVerticalLine (juce::Graphics&, float x) const;
     bool showsPlot() const noexcept;
 
     PlotArea plotArea { *this };
