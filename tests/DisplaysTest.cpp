@@ -192,6 +192,40 @@ TEST (WaveDisplay, RepaintsFromTheFeedAndDrawsBarsAndCursor)
     EXPECT_LT (render (wave).getPixelAt (30, 50).getBrightness(), 0.15f);
 }
 
+TEST (WaveDisplay, TheCursorTailBrightensTowardsTheCursorAndStaysInsideThePlot)
+{
+    juce::Component parent;
+    parent.setSize (400, 400);
+    CrxSyncedWaveDisplayComponent wave;
+    parent.addAndMakeVisible (wave);
+    wave.setBounds (0, 0, 200, 100); // 180 points from x = 10: a tail of 36 pixels
+    wave.setSamplesPerBeat (1800.0f);
+    wave.setRunning (true);
+    auto moveCursorTo = [&] (int index)
+    {
+        while (wave.getStore().getPointWriteIndex() != index)
+            wave.pushPeak (0.0f); // silence: no bars under the tail
+    };
+
+    moveCursorTo (100);
+    const auto image = render (wave);
+    const int cursorX = 10 + 100;
+    auto brightnessAt = [&] (const juce::Image& i, int x) { return i.getPixelAt (x, 30).getBrightness(); };
+    EXPECT_GT (brightnessAt (image, cursorX - 3), brightnessAt (image, cursorX - 18) + 0.05f);
+    EXPECT_GT (brightnessAt (image, cursorX - 18), brightnessAt (image, cursorX - 33) + 0.05f);
+    EXPECT_LT (brightnessAt (image, cursorX - 40), 0.15f); // before the tail's start
+    EXPECT_LT (brightnessAt (image, cursorX + 3), 0.15f);  // ahead of the cursor
+
+    // Near the plot's left edge the tail is cut off there: the display's frame keeps its colour.
+    moveCursorTo (5);
+    const auto withTail = render (wave);
+    wave.setCursorTailBrightness (0.0f);
+    const auto withoutTail = render (wave);
+    for (int x = 0; x < 9; ++x)
+        EXPECT_EQ (withTail.getPixelAt (x, 30), withoutTail.getPixelAt (x, 30)) << "x " << x;
+    EXPECT_GT (brightnessAt (withTail, 10 + 3), brightnessAt (withoutTail, 10 + 3) + 0.05f);
+}
+
 //==============================================================================
 namespace
 {
