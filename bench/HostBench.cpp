@@ -1,6 +1,6 @@
 // Times built plug-ins the way a DAW runs them: loaded through JUCE's VST3 or LV2 hosting, stereo
 // at 48 kHz, a playing transport at 120 BPM, blocks of 512 and of 16 samples. Prints, for each
-// plug-in given, the processing time per stereo frame (best of 5 runs) as a Markdown table.
+// plug-in given, the processing time per stereo frame (best of 9 runs) as a Markdown table.
 //
 //   korvane_host_bench LABEL FORMAT LOCATION MATCH SETUP [LABEL FORMAT LOCATION MATCH SETUP ...]
 //     FORMAT    vst3 | lv2
@@ -23,8 +23,8 @@
 namespace
 {
 constexpr double sampleRate = 48000.0;
-constexpr int runs = 5;
-constexpr double secondsPerRun = 8.0;
+constexpr int runs = 9;
+constexpr double secondsPerRun = 4.0;
 const int blockSizes[] = { 512, 16 };
 
 class PlayingTransport : public juce::AudioPlayHead
@@ -149,7 +149,7 @@ double bestOf (juce::AudioPluginInstance* plugin, int blockSize)
         plugin->setPlayConfigDetails (2, 2, sampleRate, blockSize);
         plugin->setPlayHead (&transport);
         plugin->prepareToPlay (sampleRate, blockSize);
-        // Two seconds first: parameters delivered, echo buffer and envelope in their running state.
+        // One run first: parameters delivered, echo buffer and envelope in their running state.
         timeRun (plugin, transport, source, buffer, blockSize);
     }
     double best = 1.0e30;

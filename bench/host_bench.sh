@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Times Korvane through JUCE's VST3 and LV2 hosting beside a pass-through plug-in built the same
 # way and, when Debian's lsp-plugins-lv2 is installed, a peer stereo gate: stereo, 48 kHz,
-# nanoseconds per stereo frame of processBlock, best of 5, blocks of 512 and 16 samples.
+# nanoseconds per stereo frame of processBlock, best of 9, blocks of 512 and 16 samples.
 # Prints one Markdown table. Needs the benchmark build:
 #   KORVANE_CMAKE_ARGS=-DKORVANE_BENCHMARKS=ON tools/build.sh korvane_host_bench Korvane_VST3 \
 #     Korvane_LV2 KorvanePassThrough_VST3 KorvanePassThrough_LV2 KorvanePassThroughParameters_VST3 \
