@@ -11,6 +11,8 @@
 //
 // Only processBlock is timed: the time to hand each block a fresh copy of the input is measured
 // alone in the same run and taken off.
+#include "BenchSignals.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <algorithm>
@@ -91,24 +93,8 @@ void configure (juce::AudioPluginInstance& plugin, const juce::String& setup)
 {
     if (setup != "effects")
         return;
-    setParameter (plugin, "LowpassActive", 1.0f);
-    setParameter (plugin, "LowpassCutoff", 0.6f);
-    setParameter (plugin, "LowpassReso", 0.5f);
-    setParameter (plugin, "DriveActive", 1.0f);
-    setParameter (plugin, "DriveInputGain", 0.4f);
-    setParameter (plugin, "EchoActive", 1.0f);
-    setParameter (plugin, "EchoPingPong", 1.0f);
-}
-
-juce::AudioBuffer<float> makeSource (int numSamples)
-{
-    juce::AudioBuffer<float> source (2, numSamples);
-    juce::Random random (1);
-    for (int c = 0; c < 2; ++c)
-        for (int i = 0; i < numSamples; ++i)
-            source.setSample (c, i, 0.2f * (float) (std::sin (0.0143 * i + c) + std::sin (0.0191 * i) + std::sin (0.0287 * i))
-                                        + 0.01f * (random.nextFloat() - 0.5f));
-    return source;
+    for (const auto& [name, value] : korvane::bench::everyEffectOn)
+        setParameter (plugin, name, value);
 }
 
 using Clock = std::chrono::steady_clock;
@@ -141,7 +127,7 @@ double timeRun (juce::AudioPluginInstance* plugin, PlayingTransport& transport, 
 double bestOf (juce::AudioPluginInstance* plugin, int blockSize)
 {
     PlayingTransport transport;
-    const auto source = makeSource (16 * blockSize);
+    const auto source = korvane::bench::makeSource (16 * blockSize);
     juce::AudioBuffer<float> buffer (2, blockSize);
     if (plugin != nullptr)
     {

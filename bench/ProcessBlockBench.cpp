@@ -3,6 +3,8 @@
 // block sizes; a pass-through processor gives the floor of a host calling a plug-in.
 #include "plugin/KorvaneAudioProcessor.h"
 #include "tools/RenderPlayHead.h"
+#include "BenchSignals.h"
+#include "PassThroughProcessor.h"
 
 #include <benchmark/benchmark.h>
 #include <juce_events/juce_events.h>
@@ -20,33 +22,6 @@ constexpr double sampleRate = 48000.0;
 
 enum class Setup { gateOnly, allEffects, bypass };
 
-// The floor: a processor that leaves the buffer as it is.
-class PassThroughProcessor : public juce::AudioProcessor
-{
-public:
-    PassThroughProcessor()
-        : juce::AudioProcessor (BusesProperties()
-                                    .withInput ("Input", juce::AudioChannelSet::stereo(), true)
-                                    .withOutput ("Output", juce::AudioChannelSet::stereo(), true)) {}
-    const juce::String getName() const override { return "PassThrough"; }
-    void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override { juce::ScopedNoDenormals noDenormals; }
-    using juce::AudioProcessor::processBlock;
-    double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return false; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
-};
-
 void setParameter (korvane::KorvaneAudioProcessor& p, const char* name, float value)
 {
     auto& list = p.getParameterList();
@@ -57,30 +32,13 @@ void configure (korvane::KorvaneAudioProcessor& p, Setup setup)
 {
     if (setup == Setup::allEffects)
     {
-        setParameter (p, "LowpassActive", 1.0f);
-        setParameter (p, "LowpassCutoff", 0.6f);
-        setParameter (p, "LowpassReso", 0.5f);
-        setParameter (p, "DriveActive", 1.0f);
-        setParameter (p, "DriveInputGain", 0.4f);
-        setParameter (p, "EchoActive", 1.0f);
-        setParameter (p, "EchoPingPong", 1.0f);
+        for (const auto& [name, value] : korvane::bench::everyEffectOn)
+            setParameter (p, name, value);
     }
     else if (setup == Setup::bypass)
     {
         setParameter (p, "Bypass", 1.0f);
     }
-}
-
-// A stereo chord with a little noise, so no stage sees silence.
-juce::AudioBuffer<float> makeSource (int numSamples)
-{
-    juce::AudioBuffer<float> source (2, numSamples);
-    juce::Random random (1);
-    for (int c = 0; c < 2; ++c)
-        for (int i = 0; i < numSamples; ++i)
-            source.setSample (c, i, 0.2f * (float) (std::sin (0.0143 * i + c) + std::sin (0.0191 * i) + std::sin (0.0287 * i))
-                                        + 0.01f * (random.nextFloat() - 0.5f));
-    return source;
 }
 
 void reportCounters (benchmark::State& state, int blockSize)
@@ -99,7 +57,7 @@ void runBlocks (benchmark::State& state, juce::AudioProcessor& processor, korvan
     processor.setRateAndBufferSizeDetails (sampleRate, blockSize);
     processor.prepareToPlay (sampleRate, blockSize);
 
-    const auto source = makeSource (blockSize);
+    const auto source = korvane::bench::makeSource (blockSize);
     juce::AudioBuffer<float> buffer (2, blockSize);
     juce::MidiBuffer midi;
 
@@ -135,7 +93,7 @@ void korvaneBlock (benchmark::State& state, Setup setup)
 
 void passThroughBlock (benchmark::State& state)
 {
-    PassThroughProcessor processor;
+    korvane::bench::PassThroughProcessor processor;
     korvane::RenderPlayHead playHead (120.0, 0.0, true, sampleRate);
     runBlocks (state, processor, playHead);
 }
