@@ -88,19 +88,24 @@ clamp_times() {
   find "$1" -newermt "@$SOURCE_DATE_EPOCH" -print0 | xargs -0r touch -h -d "@$SOURCE_DATE_EPOCH"
 }
 
+# The two programs, their desktop entry, icon and manual pages below PREFIX (bin/, share/).
+install_programs() {
+  install_stripped "$artefacts/Standalone/Korvane" "$1/bin/korvane" 0755
+  install_stripped "$render" "$1/bin/korvane-render" 0755
+  install -D -m 0644 packaging/korvane.desktop "$1/share/applications/korvane.desktop"
+  install -D -m 0644 packaging/korvane.svg "$1/share/icons/hicolor/scalable/apps/korvane.svg"
+  mkdir -p "$1/share/man/man1"
+  for page in korvane korvane-render; do
+    substitute "packaging/$page.1" "$1/share/man/man1/$page.1"
+  done
+}
+
 # ---- The Debian package -------------------------------------------------------------------
 # Staged where dpkg-shlibdeps expects a package's files: debian/<package> of a source tree.
 root="$work/pkg/debian/korvane"
 install_bundles "$root/usr/lib/vst3/Korvane.vst3" "$root/usr/lib/lv2/Korvane.lv2"
-install_stripped "$artefacts/Standalone/Korvane" "$root/usr/bin/korvane" 0755
-install_stripped "$render" "$root/usr/bin/korvane-render" 0755
-install -D -m 0644 packaging/korvane.desktop "$root/usr/share/applications/korvane.desktop"
-install -D -m 0644 packaging/korvane.svg "$root/usr/share/icons/hicolor/scalable/apps/korvane.svg"
-for page in korvane korvane-render; do
-  mkdir -p "$root/usr/share/man/man1"
-  substitute "packaging/$page.1" "$root/usr/share/man/man1/$page.1"
-  gzip -n -9 "$root/usr/share/man/man1/$page.1"
-done
+install_programs "$root/usr"
+gzip -n -9 "$root/usr/share/man/man1/korvane.1" "$root/usr/share/man/man1/korvane-render.1"
 doc="$root/usr/share/doc/korvane"
 install -D -m 0644 packaging/copyright "$doc/copyright"
 {
@@ -170,14 +175,7 @@ dpkg-deb --root-owner-group -Zxz --build "$root" "$deb" >/dev/null
 name="korvane-$version-linux-x86_64"
 tree="$work/tar/$name"
 install_bundles "$tree/Korvane.vst3" "$tree/Korvane.lv2"
-install_stripped "$artefacts/Standalone/Korvane" "$tree/bin/korvane" 0755
-install_stripped "$render" "$tree/bin/korvane-render" 0755
-install -D -m 0644 packaging/korvane.desktop "$tree/share/applications/korvane.desktop"
-install -D -m 0644 packaging/korvane.svg "$tree/share/icons/hicolor/scalable/apps/korvane.svg"
-for page in korvane korvane-render; do
-  mkdir -p "$tree/share/man/man1"
-  substitute "packaging/$page.1" "$tree/share/man/man1/$page.1"
-done
+install_programs "$tree"
 substitute packaging/tarball/README "$tree/README"
 install -m 0755 packaging/tarball/install.sh "$tree/install.sh"
 install -m 0755 packaging/tarball/uninstall.sh "$tree/uninstall.sh"
