@@ -121,11 +121,23 @@ void GatePipeline::writeOutput (float* __restrict left, float* __restrict right,
     }
     else
     {
-        for (int i = 0; i < count; ++i)
-            left[i] = l[i] * gain + noiseL[i];
-        if (! mono)
+        // With the displays fed, the output gain was applied for them already.
+        if (feeding)
+        {
             for (int i = 0; i < count; ++i)
-                right[i] = r[i] * gain + noiseR[i];
+                left[i] = chunk.outLeft[i] + noiseL[i];
+            if (! mono)
+                for (int i = 0; i < count; ++i)
+                    right[i] = chunk.outRight[i] + noiseR[i];
+        }
+        else
+        {
+            for (int i = 0; i < count; ++i)
+                left[i] = l[i] * gain + noiseL[i];
+            if (! mono)
+                for (int i = 0; i < count; ++i)
+                    right[i] = r[i] * gain + noiseR[i];
+        }
     }
 }
 
