@@ -209,7 +209,9 @@ void KorvaneAudioProcessor::setParameterFromEditor (int index, float value, bool
     withPresetLock ([&]
     {
         // The parameter and its engine value change now, the host hears of it once the
-        // lock is released; the preset record follows through the undo manager.
+        // lock is released; the preset record follows through the undo manager, from the value
+        // that played before (the host's, when it set one since), so an undo returns to that.
+        presets->followPresentValue (index);
         setParameterUnderPresetLock (index, juce::jlimit (0.0f, 1.0f, value));
         presets->recordParameterValue (index);
 

@@ -158,8 +158,7 @@ void KorvaneAudioProcessor::undo()
 {
     withPresetLock ([&]
     {
-        undoManager.undo();
-        presets->syncFromPresetRecord();
+        presets->undoTransaction();
         parameterList->flagUndoStateChanged();
     });
 }
@@ -168,8 +167,7 @@ void KorvaneAudioProcessor::redo()
 {
     withPresetLock ([&]
     {
-        undoManager.redo();
-        presets->syncFromPresetRecord();
+        presets->redoTransaction();
         parameterList->flagUndoStateChanged();
     });
 }

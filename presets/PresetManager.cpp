@@ -60,6 +60,25 @@ void PresetManager::recordParameterValue (int index)
     updatePresetValue (currentPreset, parameters, index, value, undo);
 }
 
+void PresetManager::followPresentValues()
+{
+    for (int i = 0; i < PluginParameterList::numRegistered; ++i)
+        followPresentValue (i);
+}
+
+void PresetManager::followPresentValue (int index)
+{
+    const auto* parameter = parameters.get (index);
+    if (! currentPreset.isValid() || parameter == nullptr)
+        return;
+    // Only a child that names the parameter follows: one that a user preset load emptied stays
+    // empty, so that undoing that load gives it back its own properties.
+    auto child = PresetRecord::findParameterChild (currentPreset, parameter->getName(), index);
+    const float present = parameters.getParameter (index);
+    if (child.isValid() && PresetRecord::readValue (child.getProperty (PresetRecord::value)) != present)
+        child.setProperty (PresetRecord::value, present, nullptr);
+}
+
 void PresetManager::changeProgramName (const juce::String& name)
 {
     currentPreset.setProperty (PresetRecord::presetName, name, undo);
@@ -120,9 +139,60 @@ void PresetManager::applyPresetRecord (const juce::ValueTree& record)
 void PresetManager::syncFromPresetRecord()
 {
     applyPresetRecord (currentPreset);
-    currentPresetIndex = PresetRecord::readInteger (currentPreset.getProperty (PresetRecord::presetID), 0, -1, 1 << 20);
-    if (currentPreset.getProperty (PresetRecord::presetType).toString() == "Factory")
+    findRestoredPresetPosition();
+}
+
+void PresetManager::undoTransaction()
+{
+    if (undo == nullptr)
+        return;
+    // The record holds what plays before the transaction is taken back, so the parameters that
+    // differ from it afterwards are exactly the ones the transaction recorded.
+    followPresentValues();
+    undo->undo();
+    syncFromPresetRecord();
+}
+
+void PresetManager::redoTransaction()
+{
+    if (undo == nullptr)
+        return;
+    followPresentValues();
+    undo->redo();
+    syncFromPresetRecord();
+}
+
+void PresetManager::findRestoredPresetPosition()
+{
+    // The record's "PresetID" is only written by user preset loads, and a factory preset loaded
+    // after one leaves it behind; so the position comes from the name the record shows. A user
+    // preset keeps its "PresetID" when the user list still holds its name there.
+    const auto name = currentPreset.getProperty (PresetRecord::presetName).toString();
+    const int presetID = PresetRecord::readInteger (currentPreset.getProperty (PresetRecord::presetID), 0, -1, 1 << 20);
+    const bool wasUser = currentPreset.getProperty (PresetRecord::presetType).toString() == "User";
+
+    if (wasUser && juce::isPositiveAndBelow (presetID, userPresetNames.size()) && userPresetNames[presetID] == name)
+    {
+        currentPresetIsFactory = false;
+        currentPresetIndex = presetID;
+    }
+    else if (const int factory = factoryPresetNames.indexOf (name); factory >= 0)
+    {
         currentPresetIsFactory = true;
+        currentPresetIndex = factory;
+    }
+    else if (const int user = userPresetNames.indexOf (name); user >= 0)
+    {
+        currentPresetIsFactory = false;
+        currentPresetIndex = user;
+    }
+    else
+    {
+        // A name in neither list (renamed, or a file since removed): the record's position.
+        currentPresetIndex = presetID;
+        if (currentPreset.getProperty (PresetRecord::presetType).toString() == "Factory")
+            currentPresetIsFactory = true;
+    }
 }
 
 void PresetManager::loadFactoryPreset (int index)
@@ -130,6 +200,7 @@ void PresetManager::loadFactoryPreset (int index)
     if (index < 0 || index >= (int) factoryPresets.size())
         return;
 
+    followPresentValues();
     beginNewTransaction();
     applyPresetRecord (factoryPresets[(size_t) index]);
     presetModified.store (false);
@@ -149,6 +220,7 @@ void PresetManager::loadListedUserPreset (int index)
 {
     const auto name = juce::isPositiveAndBelow (index, userPresetNames.size()) ? userPresetNames[index] : juce::String();
 
+    followPresentValues();
     beginNewTransaction();
     readUserPreset (name, false);
     changeProgramName (name);
@@ -195,6 +267,7 @@ void PresetManager::readUserPreset (const juce::String& name, bool refreshList)
     if (! record.isValid())
         return;
 
+    followPresentValues();
     mergeIntoCurrentPreset (record);
     applyPresetRecord (currentPreset);
 
@@ -333,6 +406,8 @@ std::optional<PresetManager::PendingSave> PresetManager::prepareUserPresetSave (
     if (safeName.isEmpty() || presetsFolder == juce::File())
         return std::nullopt;
 
+    // The file holds what plays, values the host set included.
+    followPresentValues();
     changeProgramName (safeName);
 
     for (const auto& key : metadata.getAllKeys())

@@ -45,6 +45,11 @@ public:
     void capturePresetValues();
     // Records the parameter's present value in the current record when it differs.
     void recordParameterValue (int index);
+    // The record takes the parameters' present values without an undo step: what the host set
+    // since the last recorded change is then what a save writes, what a preset load or an undo
+    // starts from, and never part of the history.
+    void followPresentValues();
+    void followPresentValue (int index);
     void changeProgramName (const juce::String& name);
     juce::String getCurrentPresetName() const;
 
@@ -58,6 +63,10 @@ public:
     //============================================================ applying and loading
     void applyPresetRecord (const juce::ValueTree& record);
     void syncFromPresetRecord();
+    // Undo and redo of one transaction: the parameters it recorded change, every other one
+    // (a value the host set since, say) stays as it plays.
+    void undoTransaction();
+    void redoTransaction();
     void loadFactoryPreset (int index);
     void loadUserPresetAt (int index);
     void loadUserPreset (const juce::String& name);
@@ -102,6 +111,8 @@ public:
 private:
     // The user preset at index in the list as it stands (the caller has just read the folder).
     void loadListedUserPreset (int index);
+    // After an undo or redo: the position and kind of the preset the record names.
+    void findRestoredPresetPosition();
     // Reads and applies a user preset file; with refreshList the folder is read again to find
     // the preset's place in the list.
     void readUserPreset (const juce::String& name, bool refreshList);

@@ -1,5 +1,7 @@
 #include "PresetTestSupport.h"
 
+#include <functional>
+
 using namespace korvane;
 using namespace korvane::testing;
 
@@ -44,15 +46,139 @@ TEST_F (UndoHistory, ADragThroughManyValuesIsOneStep)
     EXPECT_TRUE (p.isPresetModified()) << "undo does not touch the modified flag";
 }
 
-TEST_F (UndoHistory, UndoSetsBackAParameterTheHostAutomated)
+TEST_F (UndoHistory, UndoTakesBackWhatItsStepRecordedEvenWhenTheHostChangedItSince)
 {
     KorvaneAudioProcessor p;
     edit (p, "Mix", 0.3f);
     p.getParameters()[indexOf (p, "Mix")]->setValue (0.9f);  // host automation: not recorded
     p.getParameters()[indexOf (p, "Swing")]->setValue (0.9f);
     p.undo();
+    EXPECT_EQ (valueOf (p, "Mix"), 1.0f) << "the step recorded Mix";
+    EXPECT_EQ (valueOf (p, "Swing"), 0.9f) << "no step recorded Swing: the host's value stays";
+    p.redo();
+    EXPECT_EQ (valueOf (p, "Mix"), 0.3f);
+    EXPECT_EQ (valueOf (p, "Swing"), 0.9f);
+}
+
+// Hold and the pattern set by the host (its controls or an automation lane), then an action in
+// the editor: what the host set plays on, and a saved file holds it.
+TEST_F (UndoHistory, WhatTheHostSetSurvivesSaveUndoRedoAndPresetLoads)
+{
+    constexpr float hostHold = 0.63f, hostPattern = 3.0f / 7.0f;
+    struct Case
+    {
+        const char* what;
+        std::function<void (KorvaneAudioProcessor&)> action;
+    };
+    const Case cases[] = {
+        { "SAVE", [] (auto& p) { ASSERT_TRUE (p.saveUserPreset ("Host Kept")); } },
+        { "a step edit, UNDO", [] (auto& p) { p.setStepLength (2, 0.625f); p.beginNewTransaction(); p.undo(); } },
+        { "a step edit, UNDO, REDO", [] (auto& p) { p.setStepLength (2, 0.625f); p.beginNewTransaction(); p.undo(); p.redo(); } },
+        { "UNDO of an edit made before", [] (auto& p) { p.undo(); } },
+        { "UNDO with nothing to undo", [] (auto& p) { p.undo(); p.undo(); p.undo(); } },
+        { "a factory preset load, UNDO", [] (auto& p) { p.loadFactoryPreset (5); p.undo(); } },
+        { "a user preset load, UNDO", [] (auto& p)
+          {
+              p.getParameters()[indexOf (p, "Hold")]->setValue (0.1f);
+              p.getParameters()[indexOf (p, "PatternSelect")]->setValue (0.0f);
+              ASSERT_TRUE (p.saveUserPreset ("Other"));
+              p.getParameters()[indexOf (p, "Hold")]->setValue (hostHold);
+              p.getParameters()[indexOf (p, "PatternSelect")]->setValue (hostPattern);
+              p.loadUserPresetAt (p.getUserPresetNames().indexOf ("Other"));
+              ASSERT_EQ (valueOf (p, "Hold"), 0.1f);
+              p.undo();
+          } },
+        { "SAVE, then UNDO", [] (auto& p) { ASSERT_TRUE (p.saveUserPreset ("Host Kept")); p.undo(); } },
+    };
+
+    for (const auto& c : cases)
+    {
+        KorvaneAudioProcessor p;
+        edit (p, "Mix", 0.3f);
+        p.getParameters()[indexOf (p, "Hold")]->setValue (hostHold);
+        p.getParameters()[indexOf (p, "PatternSelect")]->setValue (hostPattern);
+        c.action (p);
+        EXPECT_EQ (valueOf (p, "Hold"), hostHold) << c.what;
+        EXPECT_EQ (p.getParameters()[indexOf (p, "Hold")]->getValue(), hostHold) << c.what << ": what the host reads";
+        EXPECT_EQ (p.getSelectedPattern(), 3) << c.what;
+        presetsFolder().deleteRecursively();
+        presetsFolder().createDirectory();
+    }
+}
+
+TEST_F (UndoHistory, ASavedFileHoldsWhatPlayedAndTheSaveChangesNothingThatPlays)
+{
+    KorvaneAudioProcessor p;
+    edit (p, "Mix", 0.3f);
+    p.getParameters()[indexOf (p, "Hold")]->setValue (0.63f);
+    p.getParameters()[indexOf (p, "PatternSelect")]->setValue (3.0f / 7.0f);
+    const auto before = allValues (p);
+
+    ASSERT_TRUE (p.saveUserPreset ("Host Kept"));
+    EXPECT_EQ (allValues (p), before);
+    EXPECT_EQ (p.getCurrentPresetName(), "Host Kept");
+
+    const auto saved = UserPresetFiles::readPresetFile (fileFor ("Host Kept"));
+    EXPECT_EQ (readPresetValue (saved, p.getParameterList(), indexOf (p, "Hold")), 0.63f);
+    EXPECT_EQ (readPresetValue (saved, p.getParameterList(), indexOf (p, "PatternSelect")), 3.0f / 7.0f);
+    EXPECT_EQ (readPresetValue (saved, p.getParameterList(), indexOf (p, "Mix")), 0.3f);
+
+    // Taking the host's values into the file is no undo step: UNDO takes back the save's new
+    // name, then the Mix edit, and the host's values stay throughout.
+    p.undo();
+    EXPECT_EQ (valueOf (p, "Mix"), 0.3f);
+    EXPECT_NE (p.getCurrentPresetName(), "Host Kept");
+    EXPECT_EQ (valueOf (p, "Hold"), 0.63f);
+    p.undo();
     EXPECT_EQ (valueOf (p, "Mix"), 1.0f);
-    EXPECT_EQ (valueOf (p, "Swing"), 0.15f) << "the record still holds the last value set from the editor";
+    EXPECT_EQ (valueOf (p, "Hold"), 0.63f);
+}
+
+// NEXT and PREV after an UNDO or REDO start from the preset that the name shows.
+TEST_F (UndoHistory, NextAndPreviousAfterUndoOrRedoLandBesideTheShownPreset)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void (KorvaneAudioProcessor&)> steps;
+    };
+    const Case cases[] = {
+        { "factory, NEXT, UNDO", [] (auto& p) { p.loadFactoryPreset (p.getFactoryPresetNames().indexOf ("TranceGate 03 + Echo")); p.nextPreset(); p.undo(); } },
+        { "factory, NEXT, UNDO, REDO", [] (auto& p) { p.loadFactoryPreset (p.getFactoryPresetNames().indexOf ("TranceGate 03 + Echo")); p.nextPreset(); p.undo(); p.redo(); } },
+        { "user 1, NEXT, UNDO", [] (auto& p) { p.loadUserPresetAt (1); p.nextPreset(); p.undo(); } },
+        { "user 0, factory, NEXT, UNDO", [] (auto& p) { p.loadUserPresetAt (0); p.loadFactoryPreset (p.getFactoryPresetNames().indexOf ("TranceGate 03 + Echo")); p.nextPreset(); p.undo(); } },
+        { "last factory, NEXT, UNDO", [] (auto& p) { p.loadFactoryPreset (p.getFactoryPresetNames().size() - 1); p.nextPreset(); p.undo(); } },
+        { "last user, NEXT, UNDO", [] (auto& p) { p.loadUserPresetAt (2); p.nextPreset(); p.undo(); } },
+        { "last user, NEXT, UNDO, REDO", [] (auto& p) { p.loadUserPresetAt (2); p.nextPreset(); p.undo(); p.redo(); } },
+        { "user 2, user 0, UNDO", [] (auto& p) { p.loadUserPresetAt (2); p.loadUserPresetAt (0); p.undo(); } },
+    };
+
+    for (const auto& c : cases)
+    {
+        presetsFolder().deleteRecursively();
+        presetsFolder().createDirectory();
+        KorvaneAudioProcessor p;
+        for (auto name : { "U One", "U Two", "U Three" })
+        {
+            edit (p, "Mix", (float) juce::String (name).length() / 10.0f);
+            ASSERT_TRUE (p.saveUserPreset (name));
+        }
+        p.loadFactoryPreset (0);
+
+        c.steps (p);
+        auto order = p.getFactoryPresetNames();
+        order.addArray (p.getUserPresetNames());
+        const int shown = order.indexOf (p.getCurrentPresetName());
+        ASSERT_GE (shown, 0) << c.what << ": " << p.getCurrentPresetName();
+        const int n = order.size();
+
+        p.nextPreset();
+        EXPECT_EQ (p.getCurrentPresetName(), order[(shown + 1) % n]) << c.what << ", then NEXT";
+        p.undo();
+        ASSERT_EQ (p.getCurrentPresetName(), order[shown]) << c.what;
+        p.previousPreset();
+        EXPECT_EQ (p.getCurrentPresetName(), order[(shown + n - 1) % n]) << c.what << ", then PREV";
+    }
 }
 
 TEST_F (UndoHistory, APresetLoadIsUndoneAsAWhole)
