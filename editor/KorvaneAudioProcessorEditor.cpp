@@ -1,10 +1,13 @@
 #include "editor/KorvaneAudioProcessorEditor.h"
 
+#include "editor/HostKeyboardFocus.h"
 #include "editor/MainEditorComponent.h"
 #include "editor/ResizerForEditor.h"
 #include "plugin/KorvaneAudioProcessor.h"
 #include "widgets/CrxPalette.h"
 #include "widgets/MainDisplay.h"
+
+#include <cmath>
 
 namespace korvane
 {
@@ -41,13 +44,30 @@ KorvaneAudioProcessorEditor::KorvaneAudioProcessorEditor (KorvaneAudioProcessor&
     resizer = std::make_unique<ResizerForEditor> (this, constrainer.get(), mainComponent.get());
     addAndMakeVisible (*resizer);
 
+    // Hosts learn that the window may be sized and in which proportions it prefers to be.
+    setResizable (true, false);
+    setConstrainer (constrainer.get());
+
     const int height = processor.getEditorCurrentHeight();
     currentHeight = height;
     setSize (juce::roundToInt ((float) height * aspectRatio), height);
+
+    // The Standalone's window is its own, and keeps its keys (Ctrl+Z and the rest).
+    if (processor.wrapperType != juce::AudioProcessor::wrapperType_Standalone)
+    {
+        hostKeyboard = std::make_unique<HostKeyboardFocus>();
+        addMouseListener (this, true);
+        juce::Desktop::getInstance().addFocusChangeListener (this);
+    }
 }
 
 KorvaneAudioProcessorEditor::~KorvaneAudioProcessorEditor()
 {
+    if (hostKeyboard != nullptr)
+    {
+        juce::Desktop::getInstance().removeFocusChangeListener (this);
+        removeMouseListener (this);
+    }
     // The main component detaches the meters and the waveform display from the processor
     // before they are deleted with it.
     mainComponent.reset();
@@ -56,18 +76,40 @@ KorvaneAudioProcessorEditor::~KorvaneAudioProcessorEditor()
     resizer.reset();
 }
 
+juce::Rectangle<int> KorvaneAudioProcessorEditor::contentAreaWithin (juce::Rectangle<int> area) noexcept
+{
+    // The largest area of the screen's proportions inside, centred; the rest shows the
+    // background colour. The width follows the height as the corner handle sizes it, so an
+    // editor of the screen's own proportions is filled whole.
+    int h = area.getHeight();
+    int w = juce::roundToInt ((float) h * aspectRatio);
+    if (w > area.getWidth())
+    {
+        w = area.getWidth();
+        h = juce::jmin (area.getHeight(), juce::roundToInt ((float) w / aspectRatio));
+    }
+    return juce::Rectangle<int> (juce::jmax (0, w), juce::jmax (0, h)).withCentre (area.getCentre());
+}
+
 void KorvaneAudioProcessorEditor::resized()
 {
-    const int h = getHeight();
+    // Local bounds rather than the position in the parent: a host window that places the
+    // editor away from its origin must not push the content out of view. A window of other
+    // proportions (a host or window manager that sizes the frame freely) shows the whole
+    // screen at the largest size that fits, centred.
+    const auto content = contentAreaWithin (getLocalBounds());
+    const int h = content.getHeight();
     currentHeight = h;
     processor.setEditorCurrentHeight (h);
 
     lookAndFeel->setCornerSize ((float) h * 0.0074074073f);
 
-    // Local bounds rather than the position in the parent: a host window that places the
-    // editor away from its origin must not push the content out of view.
-    mainComponent->setBounds (getLocalBounds());
-    resizer->setBoundsRelative (0.9488189f, 0.909f, 0.04218223f, 0.075f);
+    mainComponent->setBounds (content);
+    const auto c = content.toFloat();
+    resizer->setBounds (juce::Rectangle<float> (c.getX() + 0.9488189f * c.getWidth(), c.getY() + 0.909f * c.getHeight(),
+                                                0.04218223f * c.getWidth(), 0.075f * c.getHeight())
+                            .toNearestInt());
+    repaint();
 }
 
 void KorvaneAudioProcessorEditor::setMinimumWidth (int width)
@@ -84,11 +126,50 @@ bool KorvaneAudioProcessorEditor::keyPressed (const juce::KeyPress& key)
     return mainComponent != nullptr && mainComponent->keyPressed (key);
 }
 
+void KorvaneAudioProcessorEditor::mouseEnter (const juce::MouseEvent&)
+{
+    if (hostKeyboard != nullptr)
+        hostKeyboard->notePointerOver (getPeer());
+}
+
+void KorvaneAudioProcessorEditor::mouseUp (const juce::MouseEvent&)
+{
+    handKeyboardToHost();
+}
+
+void KorvaneAudioProcessorEditor::globalFocusChanged (juce::Component*)
+{
+    handKeyboardToHost();
+}
+
+bool KorvaneAudioProcessorEditor::holdsTheKeyboard() const
+{
+    auto* focused = juce::Component::getCurrentlyFocusedComponent();
+    if (focused != nullptr && isParentOf (focused) && dynamic_cast<juce::TextEditor*> (focused) != nullptr)
+        return true;
+    return mainComponent != nullptr && mainComponent->getInfoScreen().isShowing();
+}
+
+void KorvaneAudioProcessorEditor::handKeyboardToHost()
+{
+    if (hostKeyboard != nullptr && isShowing() && ! holdsTheKeyboard())
+        hostKeyboard->giveBack (getPeer());
+}
+
 void KorvaneAudioProcessorEditor::paint (juce::Graphics& g)
 {
-    // The opaque main component covers the editor except while the corner is held.
+    // The opaque main component covers the editor except while the corner is held, and but
+    // for the bands beside or above and below it when the window has other proportions.
     if (mainComponent != nullptr && ! mainComponent->isResizing())
+    {
+        if (mainComponent->getBounds() != getLocalBounds())
+        {
+            g.setColour (palette::charcoal.brighter (processor.getColourSchemeBrightness()));
+            g.excludeClipRegion (mainComponent->getBounds());
+            g.fillAll();
+        }
         return;
+    }
 
     const float H = (float) currentHeight;
     const float W = (float) juce::roundToInt (H * aspectRatio);

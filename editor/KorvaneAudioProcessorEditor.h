@@ -13,12 +13,14 @@ namespace korvane
 class KorvaneAudioProcessor;
 class MainEditorComponent;
 class ResizerForEditor;
+class HostKeyboardFocus;
 
 // The plug-in window: a fixed 1.778 : 1 aspect ratio, size limits from the main display, a
 // corner resizer, and the height remembered in the processor so that a reopened editor comes
 // back at the size the user left it. All content is the main component's; the editor itself
 // only draws the RESIZING picture that shows while the corner is held.
-class KorvaneAudioProcessorEditor : public juce::AudioProcessorEditor
+class KorvaneAudioProcessorEditor : public juce::AudioProcessorEditor,
+                                    private juce::FocusChangeListener
 {
 public:
     static constexpr float aspectRatio = 1.778f;
@@ -31,6 +33,11 @@ public:
     // Keys that reach the window itself (nothing inside it has the keyboard) go to the main
     // component.
     bool keyPressed (const juce::KeyPress&) override;
+
+    // In a host, the keyboard goes back to the host's window after every click that leaves
+    // no text field being edited (see HostKeyboardFocus).
+    void mouseEnter (const juce::MouseEvent&) override;
+    void mouseUp (const juce::MouseEvent&) override;
 
     // A window that puts controls of its own beside the editor (the Standalone's) makes the
     // editor at least this wide, so that the two always have the same width.
@@ -52,8 +59,18 @@ public:
     struct SizeLimits { int minHeight, maxHeight, minWidth, maxWidth; };
     static SizeLimits sizeLimitsFor (int displayHeight) noexcept;
 
+    // Where the main screen lies in an editor of the given bounds: the largest area of the
+    // screen's proportions that fits, centred.
+    static juce::Rectangle<int> contentAreaWithin (juce::Rectangle<int> area) noexcept;
+
 private:
+    void globalFocusChanged (juce::Component* focused) override;
+    // A text field of the editor being edited, or the info screen open (it takes Escape).
+    bool holdsTheKeyboard() const;
+    void handKeyboardToHost();
+
     KorvaneAudioProcessor& processor;
+    std::unique_ptr<HostKeyboardFocus> hostKeyboard;
 
     // Declared in reverse order of destruction: the main component goes first, then the
     // look-and-feel, the resizer, the constrainer, the font and the layout registry.

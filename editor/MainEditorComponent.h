@@ -177,6 +177,7 @@ public:
     int getPatternLengthBeats() const noexcept { return patternLengthBeats; }
 
 private:
+    static void leaveTheKeyboardToTextFields (juce::Component& parent);
     //==================================================================== construction
     void createIcons();
     void createHeaderControls();

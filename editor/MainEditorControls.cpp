@@ -87,8 +87,27 @@ MainEditorComponent::MainEditorComponent (KorvaneAudioProcessor& p, KorvaneAudio
     createCommandTab();
     createDisplays();
     buildParameterDispatch();
+    leaveTheKeyboardToTextFields (*this);
 
     fullRefresh();
+}
+
+void MainEditorComponent::leaveTheKeyboardToTextFields (juce::Component& parent)
+{
+    // Buttons, knobs and the echo-time box would keep the keyboard after a click and take the
+    // space bar and the arrow keys for themselves; in a host those keys belong to the host.
+    // Only a text field being edited holds the keyboard (the SAVE dialog, the channel name, a
+    // knob's value box), and the info screen while it is open, for Escape.
+    for (auto* child : parent.getChildren())
+    {
+        if (dynamic_cast<juce::Button*> (child) != nullptr || dynamic_cast<juce::Slider*> (child) != nullptr
+            || dynamic_cast<juce::ComboBox*> (child) != nullptr)
+        {
+            child->setWantsKeyboardFocus (false);
+            child->setMouseClickGrabsKeyboardFocus (false);
+        }
+        leaveTheKeyboardToTextFields (*child);
+    }
 }
 
 MainEditorComponent::~MainEditorComponent()

@@ -6,7 +6,7 @@ set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 
 packages=(g++ cmake ninja-build pkg-config ccache libasound2-dev libfreetype-dev libx11-dev
-  libxext-dev libxinerama-dev libxrandr-dev libxcursor-dev libxrender-dev libpng-dev
+  libxcb1-dev libxext-dev libxinerama-dev libxrandr-dev libxcursor-dev libxrender-dev libpng-dev
   libjpeg-dev zlib1g-dev libgtest-dev libbenchmark-dev fontconfig-config fonts-dejavu-core
   fonts-roboto-unhinted
   xvfb xauth

@@ -1,0 +1,118 @@
+// A host's window with the editor embedded in it, clicked from the X server: after a click the
+// host's window has the keyboard again (its space bar plays and stops), unless a text field of
+// the editor is being edited.
+#include "WindowDriver.h"
+
+#include <X11/Xlib.h>
+
+using namespace korvane;
+using namespace windowtest;
+
+namespace
+{
+// A host's window with the editor inside it, as a host embeds a plug-in's editor, and button
+// presses sent to the editor's window as the X server delivers a click.
+struct EmbeddedInAHostWindow
+{
+    explicit EmbeddedInAHostWindow (KorvaneAudioProcessor& p) : live (p)
+    {
+        display = XOpenDisplay (nullptr);
+        host = XCreateSimpleWindow (display, DefaultRootWindow (display), 0, 0, 1100, 700, 0, 0, 0);
+        XSelectInput (display, host, KeyPressMask);
+        XMapWindow (display, host);
+        XSync (display, False);
+        waitUntilViewable (host);
+        XSetInputFocus (display, host, RevertToParent, CurrentTime);
+        XSync (display, False);
+
+        live.editor->setSize (960, 540);
+        live.editor->addToDesktop (0, (void*) (juce::pointer_sized_uint) host);
+        live.editor->setVisible (true);
+        waitUntilViewable (editorWindow());
+    }
+    ~EmbeddedInAHostWindow()
+    {
+        live.editor->removeFromDesktop();
+        XDestroyWindow (display, host);
+        XCloseDisplay (display);
+    }
+
+    ::Window editorWindow() const { return (::Window) (juce::pointer_sized_uint) live.editor->getPeer()->getNativeHandle(); }
+
+    ::Window focus() const
+    {
+        deliverPostedMessages();
+        XSync (display, False);
+        ::Window w = 0;
+        int revert = 0;
+        XGetInputFocus (display, &w, &revert);
+        return w;
+    }
+
+    void waitUntilViewable (::Window w) const
+    {
+        for (int i = 0; i < 200; ++i)
+        {
+            XWindowAttributes a {};
+            if (XGetWindowAttributes (display, w, &a) != 0 && a.map_state == IsViewable)
+                return;
+            deliverPostedMessages();
+            juce::Thread::sleep (5);
+        }
+    }
+
+    // The pointer comes in over the control, then a left click at its centre arrives from the
+    // server: the press moves the keyboard to the editor's window, as the windowing layer does.
+    void clickFromTheServer (juce::Component& c)
+    {
+        const auto p = live.editor->getLocalPoint (&c, c.getLocalBounds().getCentre());
+        moveTo (*live.editor, p);
+        for (const int type : { ButtonPress, ButtonRelease })
+        {
+            XEvent e {};
+            e.xbutton.type = type;
+            e.xbutton.display = display;
+            e.xbutton.window = editorWindow();
+            e.xbutton.root = DefaultRootWindow (display);
+            e.xbutton.x = p.x;
+            e.xbutton.y = p.y;
+            e.xbutton.button = Button1;
+            e.xbutton.state = type == ButtonRelease ? Button1Mask : 0;
+            e.xbutton.same_screen = True;
+            e.xbutton.time = CurrentTime;
+            XSendEvent (display, editorWindow(), False, type == ButtonPress ? ButtonPressMask : ButtonReleaseMask, &e);
+            XSync (display, False);
+            for (int i = 0; i < 20; ++i)
+            {
+                deliverPostedMessages();
+                juce::Thread::sleep (2);
+            }
+        }
+    }
+
+    testsupport::LiveEditor live;
+    Display* display = nullptr;
+    ::Window host = 0;
+};
+} // namespace
+
+TEST (HostKeysInAWindow, AfterAClickTheHostsWindowHasTheKeyboardAgainUnlessATextFieldIsEdited)
+{
+    KorvaneAudioProcessor processor;
+    EmbeddedInAHostWindow embedded (processor);
+    auto& main = embedded.live.main;
+    ASSERT_EQ (embedded.focus(), embedded.host);
+
+    const float before = processor.getStepLength (2);
+    embedded.clickFromTheServer (main.getStepButton (2));
+    ASSERT_NE (processor.getStepLength (2), before) << "the click reached the step";
+    EXPECT_EQ (embedded.focus(), embedded.host) << "the host's keys (space: play) go to the host again";
+
+    embedded.clickFromTheServer (embedded.live.button ("SAVE"));
+    ASSERT_TRUE (main.getSaveDialog().isVisible());
+    EXPECT_EQ (embedded.focus(), embedded.editorWindow()) << "the SAVE dialog's name field takes the typing";
+
+    embedded.clickFromTheServer (main.getSaveDialog().getCancelButton());
+    EXPECT_FALSE (main.getSaveDialog().isVisible());
+    EXPECT_EQ (embedded.focus(), embedded.host) << "once the dialog is closed the keys are the host's";
+}

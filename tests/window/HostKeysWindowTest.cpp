@@ -1,0 +1,54 @@
+// Keys in a host's window: the editor keeps only those a text field being edited takes; every
+// other key (the space bar above all, the host's play and stop) is left to the host.
+#include "WindowDriver.h"
+
+#include "presets/UserPresetFiles.h"
+
+using namespace korvane;
+using namespace windowtest;
+
+namespace
+{
+const juce::KeyPress space (juce::KeyPress::spaceKey, {}, ' ');
+}
+
+TEST (HostKeysInAWindow, TheMainScreenLeavesEveryKeyItDoesNotUseToTheHost)
+{
+    KorvaneAudioProcessor processor;
+    EditorOnScreen screen (processor);
+    screen.window().setSize (960, 540);
+    auto& main = screen.main();
+
+    // After a click on each kind of control, the space bar, arrows and Return are not taken.
+    std::vector<juce::Component*> clicked { &main.getStepButton (3), &main.getPatternButton (2), &screen.live.control ("UNDO") };
+    for (auto* c : clicked)
+    {
+        clickCentreOf (*c);
+        const int pattern = processor.getSelectedPattern();
+        const auto steps = processor.getPatternStorage()[pattern].load();
+        for (const auto& key : { space, juce::KeyPress (juce::KeyPress::returnKey), juce::KeyPress (juce::KeyPress::leftKey),
+                                 juce::KeyPress (juce::KeyPress::upKey), juce::KeyPress ('a', {}, 'a') })
+            EXPECT_FALSE (pressKey (screen.window(), key)) << key.getTextDescription() << " after a click on " << c->getName();
+        EXPECT_EQ (processor.getSelectedPattern(), pattern);
+        EXPECT_EQ (processor.getPatternStorage()[pattern].load().lengthType, steps.lengthType) << "the space bar pressed no step";
+    }
+}
+
+TEST (HostKeysInAWindow, TheSaveDialogTakesTheSpaceBarAsASpace)
+{
+    const auto folder = UserPresetFiles::defaultPresetsFolder();
+    folder.deleteRecursively();
+    KorvaneAudioProcessor processor;
+    EditorOnScreen screen (processor);
+    screen.window().setSize (960, 540);
+
+    clickCentreOf (screen.live.button ("SAVE"));
+    for (const auto& key : { juce::KeyPress ('M', {}, 'M'), juce::KeyPress ('y', {}, 'y'), space, juce::KeyPress ('S', {}, 'S') })
+        EXPECT_TRUE (pressKey (screen.window(), key)) << key.getTextDescription();
+    EXPECT_EQ (screen.main().getSaveDialog().getNameEditor().getText(), "My S");
+    pressKey (screen.window(), juce::KeyPress (juce::KeyPress::returnKey));
+    EXPECT_TRUE (folder.getChildFile ("My S.q7p").existsAsFile());
+    EXPECT_EQ (processor.getCurrentPresetName(), "My S");
+    folder.deleteRecursively();
+}
+
