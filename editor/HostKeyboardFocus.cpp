@@ -62,6 +62,48 @@ struct HostKeyboardFocus::Connection
         return viewable;
     }
 
+    // The key code that types the key symbol on this keyboard, or 0.
+    xcb_keycode_t keycodeFor (uint32_t keysym) const
+    {
+        const auto* setup = xcb_get_setup (xcb);
+        const int count = setup->max_keycode - setup->min_keycode + 1;
+        auto* reply = xcb_get_keyboard_mapping_reply (xcb, xcb_get_keyboard_mapping (xcb, setup->min_keycode, (uint8_t) count), nullptr);
+        if (reply == nullptr)
+            return 0;
+        xcb_keycode_t found = 0;
+        const auto* syms = xcb_get_keyboard_mapping_keysyms (reply);
+        const int perCode = reply->keysyms_per_keycode;
+        for (int k = 0; k < count && found == 0; ++k)
+            for (int column = 0; column < perCode; ++column)
+                if (syms[k * perCode + column] == keysym)
+                {
+                    found = (xcb_keycode_t) (setup->min_keycode + k);
+                    break;
+                }
+        std::free (reply);
+        return found;
+    }
+
+    void sendKey (xcb_window_t window, xcb_keycode_t keycode, uint16_t state) const
+    {
+        auto* screen = xcb_setup_roots_iterator (xcb_get_setup (xcb)).data;
+        for (const auto type : { (uint8_t) XCB_KEY_PRESS, (uint8_t) XCB_KEY_RELEASE })
+        {
+            xcb_key_press_event_t event {};
+            event.response_type = type;
+            event.detail = keycode;
+            event.time = XCB_CURRENT_TIME;
+            event.root = screen->root;
+            event.event = window;
+            event.child = XCB_NONE;
+            event.state = state;
+            event.same_screen = 1;
+            xcb_send_event (xcb, 1, window, type == XCB_KEY_PRESS ? XCB_EVENT_MASK_KEY_PRESS : XCB_EVENT_MASK_KEY_RELEASE,
+                            reinterpret_cast<const char*> (&event));
+        }
+        xcb_flush (xcb);
+    }
+
     void setFocus (xcb_window_t window) const
     {
         if (auto* error = xcb_request_check (xcb, xcb_set_input_focus_checked (xcb, XCB_INPUT_FOCUS_PARENT, window, XCB_CURRENT_TIME)))
@@ -73,6 +115,33 @@ struct HostKeyboardFocus::Connection
 
 namespace
 {
+    // The X key symbol of a key as the framework describes it: characters of the Latin-1 range
+    // are their own symbols; Return, Escape, Tab, Backspace, Delete, the arrows, the function
+    // keys and the rest of the keyboard's function block are 0xff00 and their low byte.
+    uint32_t keysymOf (const juce::KeyPress& key)
+    {
+        // The framework's mark of a function-block key on X11 (its key codes for the arrows,
+        // Home, End, the function keys and the like carry it).
+        constexpr int functionBlockKey = 0x10000000;
+        const int code = key.getKeyCode();
+        if ((code & functionBlockKey) != 0)
+            return 0xff00u | (uint32_t) (code & 0xff);
+        if (code < 0x20 || code == 0x7f)
+            return 0xff00u | (uint32_t) code;
+        if (code < 0x100)
+            return (uint32_t) juce::CharacterFunctions::toLowerCase ((juce::juce_wchar) code);
+        return 0;
+    }
+
+    uint16_t stateOf (const juce::ModifierKeys& mods)
+    {
+        uint16_t state = 0;
+        if (mods.isShiftDown())   state |= XCB_MOD_MASK_SHIFT;
+        if (mods.isCtrlDown())    state |= XCB_MOD_MASK_CONTROL;
+        if (mods.isAltDown())     state |= XCB_MOD_MASK_1;
+        return state;
+    }
+
     xcb_window_t windowOf (juce::ComponentPeer* peer)
     {
         return peer != nullptr ? (xcb_window_t) (juce::pointer_sized_uint) peer->getNativeHandle() : XCB_NONE;
@@ -108,6 +177,18 @@ void HostKeyboardFocus::giveBack (juce::ComponentPeer* peer)
     if (focus == XCB_NONE || ! connection->isWithin (focus, own) || ! connection->isViewable (host))
         return;
     connection->setFocus (host);
+}
+
+bool HostKeyboardFocus::passOn (const juce::KeyPress& key)
+{
+    if (hostWindow == 0 || connection == nullptr || connection->xcb == nullptr)
+        return false;
+    const auto keysym = keysymOf (key);
+    const auto keycode = keysym != 0 ? connection->keycodeFor (keysym) : (xcb_keycode_t) 0;
+    if (keycode == 0)
+        return false;
+    connection->sendKey ((xcb_window_t) hostWindow, keycode, stateOf (key.getModifiers()));
+    return true;
 }
 
 } // namespace korvane

@@ -22,6 +22,11 @@ public:
     void notePointerOver (juce::ComponentPeer* peer);
     // Gives the keyboard back to that window, if the editor's window holds it.
     void giveBack (juce::ComponentPeer* peer);
+    // A key that reached the editor's window and that nothing in the editor used is handed on
+    // to the host's window, as if it had been typed there (the windowing system delivers keys
+    // to the window under the pointer when the host's window holds the keyboard). False when
+    // there is no host window to hand it to.
+    bool passOn (const juce::KeyPress& key);
 
 private:
     struct Connection;

@@ -44,9 +44,13 @@ KorvaneAudioProcessorEditor::KorvaneAudioProcessorEditor (KorvaneAudioProcessor&
     resizer = std::make_unique<ResizerForEditor> (this, constrainer.get(), mainComponent.get());
     addAndMakeVisible (*resizer);
 
-    // Hosts learn that the window may be sized and in which proportions it prefers to be.
+    // Hosts learn that the window may be sized. VST3 hosts ask the constrainer which sizes
+    // to offer, and so keep the screen's proportions; the LV2 wrapper sizes the editor through
+    // the constrainer to whatever frame the host gives, which the editor then fills centred,
+    // so there it keeps no proportions of its own.
     setResizable (true, false);
-    setConstrainer (constrainer.get());
+    if (processor.wrapperType != juce::AudioProcessor::wrapperType_LV2)
+        setConstrainer (constrainer.get());
 
     const int height = processor.getEditorCurrentHeight();
     currentHeight = height;
@@ -123,7 +127,10 @@ void KorvaneAudioProcessorEditor::setMinimumWidth (int width)
 
 bool KorvaneAudioProcessorEditor::keyPressed (const juce::KeyPress& key)
 {
-    return mainComponent != nullptr && mainComponent->keyPressed (key);
+    if (mainComponent != nullptr && mainComponent->keyPressed (key))
+        return true;
+    // In a host, a key the editor has no use for is the host's (the space bar: play and stop).
+    return hostKeyboard != nullptr && ! holdsTheKeyboard() && hostKeyboard->passOn (key);
 }
 
 void KorvaneAudioProcessorEditor::mouseEnter (const juce::MouseEvent&)

@@ -4,6 +4,11 @@
 #include "WindowDriver.h"
 
 #include <X11/Xlib.h>
+#include <X11/keysym.h>
+
+// Xlib names its key event type KeyPress, the framework its key class.
+constexpr int xKeyPressEvent = KeyPress;
+#undef KeyPress
 
 using namespace korvane;
 using namespace windowtest;
@@ -106,7 +111,20 @@ TEST (HostKeysInAWindow, AfterAClickTheHostsWindowHasTheKeyboardAgainUnlessAText
     const float before = processor.getStepLength (2);
     embedded.clickFromTheServer (main.getStepButton (2));
     ASSERT_NE (processor.getStepLength (2), before) << "the click reached the step";
+    const float stepAfterClick = processor.getStepLength (2);
     EXPECT_EQ (embedded.focus(), embedded.host) << "the host's keys (space: play) go to the host again";
+
+    // A key that still reaches the editor's window (the pointer is over it) and that the editor
+    // has no use for is handed to the host's window.
+    XSync (embedded.display, False);
+    XEvent drained;
+    while (XCheckTypedWindowEvent (embedded.display, embedded.host, xKeyPressEvent, &drained)) {}
+    EXPECT_TRUE (pressKey (*embedded.live.editor, juce::KeyPress (juce::KeyPress::spaceKey, {}, ' ')));
+    XSync (embedded.display, False);
+    XEvent received {};
+    ASSERT_TRUE (XCheckTypedWindowEvent (embedded.display, embedded.host, xKeyPressEvent, &received)) << "the host saw the space bar";
+    EXPECT_EQ (XLookupKeysym (&received.xkey, 0), (KeySym) XK_space);
+    EXPECT_EQ (processor.getStepLength (2), stepAfterClick) << "and it pressed no step";
 
     embedded.clickFromTheServer (embedded.live.button ("SAVE"));
     ASSERT_TRUE (main.getSaveDialog().isVisible());
