@@ -101,7 +101,8 @@ struct HostKeyboardFocus::Connection
             xcb_send_event (xcb, 1, window, type == XCB_KEY_PRESS ? XCB_EVENT_MASK_KEY_PRESS : XCB_EVENT_MASK_KEY_RELEASE,
                             reinterpret_cast<const char*> (&event));
         }
-        xcb_flush (xcb);
+        // A round trip: the server has delivered the key before the editor goes on.
+        std::free (xcb_get_input_focus_reply (xcb, xcb_get_input_focus (xcb), nullptr));
     }
 
     void setFocus (xcb_window_t window) const

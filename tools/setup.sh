@@ -9,10 +9,11 @@ packages=(g++ cmake ninja-build pkg-config ccache libasound2-dev libfreetype-dev
   libxcb1-dev libxext-dev libxinerama-dev libxrandr-dev libxcursor-dev libxrender-dev libpng-dev
   libjpeg-dev zlib1g-dev libgtest-dev libbenchmark-dev fontconfig-config fonts-dejavu-core
   fonts-roboto-unhinted
-  xvfb xauth
+  xvfb xauth openbox x11-utils
   locales libjack-jackd2-dev
   libflac12 libvorbisenc2 libvorbisfile3 libvorbis0a libogg0
   dpkg-dev lintian)
+# openbox, x11-utils: the Standalone's window is tested as a window manager sizes it (xprop).
 # locales: the tests run once more in a decimal-comma locale (de_DE.UTF-8).
 # libjack-jackd2-dev: JACK as an audio device of the Standalone (besides ALSA).
 # libflac12 ... libogg0: what the plug-in validators in ../shared/qa need at run time.

@@ -1,6 +1,9 @@
 #include "standalone/app/StandaloneWindow.h"
 
 #include "editor/KorvaneAudioProcessorEditor.h"
+#include "standalone/app/DesktopWindowTitle.h"
+
+#include <cmath>
 
 namespace korvane
 {
@@ -13,6 +16,7 @@ class StandaloneWindow::Content : public juce::Component,
 public:
     Content (StandaloneWindow& w, StandaloneParts p) : window (w), parts (p), bar (p.transport)
     {
+        setOpaque (true);
         addAndMakeVisible (bar);
         editor.reset (parts.processor.createEditorIfNeeded());
         if (editor != nullptr)
@@ -47,6 +51,7 @@ public:
     }
 
     TransportBar& getBar() noexcept { return bar; }
+    juce::Rectangle<int> getMinimumSize() const { return minimumSize(); }
 
     // A key that no control of the window took: the editor's keys (undo and redo) work
     // wherever the keyboard is.
@@ -54,11 +59,63 @@ public:
 
     void resized() override
     {
-        auto r = getLocalBounds();
-        bar.setBounds (r.removeFromTop (TransportBar::height));
+        // The window's size comes from outside (the window manager: maximise, tiling, an edge
+        // dragged): the bar and the editor fill it at the largest size that keeps the editor's
+        // proportions, centred, the window's colour around them.
+        const juce::ScopedValueSetter<bool> laying (layingOut, true);
+        const auto area = getLocalBounds();
+        const int h = editorHeightFitting (area.getWidth(), area.getHeight());
+        const int w = juce::jmax (TransportBar::minimumWidth, juce::roundToInt ((float) h * KorvaneAudioProcessorEditor::aspectRatio));
+        const int b = barHeightFor (h);
+        auto block = juce::Rectangle<int> (w, b + h).withCentre (area.getCentre());
+        block.setPosition (juce::jmax (0, block.getX()), juce::jmax (0, block.getY()));
+        placeBar (block.getX(), block.getY(), w, h);
         if (editor != nullptr)
-            editor->setTopLeftPosition (r.getTopLeft());
+            editor->setBounds (block.getX(), block.getY() + b, w, h);
     }
+
+    // The bar grows with the editor above the editor's default height (540 pixels on a
+    // 1080-pixel display), so that both read alike at every size; below it the bar keeps its
+    // own size, at which every control fits the editor's smallest width.
+    static float barScaleFor (int editorHeight) noexcept
+    {
+        return juce::jmax (1.0f, (float) editorHeight / (float) barReferenceEditorHeight);
+    }
+    static int barHeightFor (int editorHeight) noexcept
+    {
+        return juce::roundToInt ((float) TransportBar::height * barScaleFor (editorHeight));
+    }
+
+    // The editor's height at which editor and bar fit the given size, never below the editor's
+    // smallest.
+    int editorHeightFitting (int width, int height) const
+    {
+        const float unscaled = (float) (height - TransportBar::height);
+        const float scaled = (float) height / (1.0f + (float) TransportBar::height / (float) barReferenceEditorHeight);
+        const float byHeight = unscaled <= (float) barReferenceEditorHeight ? unscaled : scaled;
+        // The widest editor whose width, rounded as the editor rounds it, still fits.
+        const float byWidth = ((float) width + 0.5f) / KorvaneAudioProcessorEditor::aspectRatio;
+        int h = (int) std::floor (juce::jmin (byHeight, byWidth));
+        return juce::jmax (h, minimumEditorHeight());
+    }
+
+    int minimumEditorHeight() const
+    {
+        if (auto* korvaneEditor = dynamic_cast<KorvaneAudioProcessorEditor*> (editor.get()))
+            return korvaneEditor->getConstrainer().getMinimumHeight();
+        return 0;
+    }
+
+    // The window's smallest and largest sizes, for the window manager.
+    juce::Rectangle<int> sizeFor (int editorHeight) const
+    {
+        const int w = juce::jmax (TransportBar::minimumWidth, juce::roundToInt ((float) editorHeight * KorvaneAudioProcessorEditor::aspectRatio));
+        return { w, barHeightFor (editorHeight) + editorHeight };
+    }
+
+    juce::Rectangle<int> minimumSize() const { return sizeFor (minimumEditorHeight()); }
+
+    void paint (juce::Graphics& g) override { g.fillAll (juce::Colour (windowColour)); }
 
     bool isInterestedInFileDrag (const juce::StringArray& files) override { return files.size() == 1; }
     void filesDropped (const juce::StringArray& files, int, int) override
@@ -68,18 +125,35 @@ public:
     }
 
 private:
-    void componentMovedOrResized (juce::Component&, bool, bool wasResized) override
+    void componentMovedOrResized (juce::Component&, bool wasMoved, bool wasResized) override
     {
-        if (wasResized)
+        // The editor's own corner handle: the window follows the editor (a drag held at the
+        // smallest size moves it without resizing it; it goes back into place).
+        if ((wasMoved || wasResized) && ! layingOut)
             fitToEditor();
     }
 
     void fitToEditor()
     {
-        const int w = juce::jmax (editor != nullptr ? editor->getWidth() : 0, TransportBar::minimumWidth);
-        const int h = TransportBar::height + (editor != nullptr ? editor->getHeight() : 0);
-        setSize (w, h);
+        if (editor == nullptr)
+            return;
+        const auto size = sizeFor (editor->getHeight());
+        if (size.getWidth() == getWidth() && size.getHeight() == getHeight())
+            resized();
+        else
+            setSize (size.getWidth(), size.getHeight());
     }
+
+    void placeBar (int x, int y, int width, int editorHeight)
+    {
+        const float scale = barScaleFor (editorHeight);
+        bar.setBounds (0, 0, juce::roundToInt ((float) width / scale), TransportBar::height);
+        bar.setTransform (juce::AffineTransform::scale (scale).translated ((float) x, (float) y));
+    }
+
+    static constexpr int barReferenceEditorHeight = 540;
+    static constexpr juce::uint32 windowColour = 0xff202428;
+    bool layingOut = false;
 
     void chooseInput (bool useFile)
     {
@@ -140,7 +214,7 @@ private:
 };
 
 StandaloneWindow::StandaloneWindow (const juce::String& title, StandaloneParts p)
-    : juce::DocumentWindow (title, juce::Colour (0xff202428), juce::DocumentWindow::minimiseButton | juce::DocumentWindow::closeButton),
+    : juce::DocumentWindow (title, juce::Colour (0xff202428), juce::DocumentWindow::allButtons),
       parts (p),
       loader (p.file, p.engine, p.settings)
 {
@@ -148,15 +222,40 @@ StandaloneWindow::StandaloneWindow (const juce::String& title, StandaloneParts p
     setUsingNativeTitleBar (true);
     content = new Content (*this, parts);
     setContentOwned (content, true);
+    // The window manager may size the window (maximise, tiling, its edges); it learns the
+    // smallest size at which the editor and the bar still fit.
+    setResizable (true, false);
+    updateSizeLimits();
     addKeyListener (this);
     centreWithSize (getWidth(), getHeight());
     setVisible (true);
+    setDesktopWindowTitle (*this, title);
 }
 
 StandaloneWindow::~StandaloneWindow()
 {
     removeKeyListener (this);
     clearContentComponent();
+}
+
+void StandaloneWindow::updateSizeLimits()
+{
+    if (content == nullptr)
+        return;
+    auto smallest = content->getMinimumSize();
+    if (auto* peer = getPeer())
+        if (const auto frame = peer->getFrameSizeIfPresent())
+            smallest = smallest.withSize (smallest.getWidth() + frame->getLeftAndRight(), smallest.getHeight() + frame->getTopAndBottom());
+    auto* limits = getConstrainer();
+    if (limits != nullptr && limits->getMinimumWidth() == smallest.getWidth() && limits->getMinimumHeight() == smallest.getHeight())
+        return;
+    setResizeLimits (smallest.getWidth(), smallest.getHeight(), 16384, 16384);
+}
+
+void StandaloneWindow::resized()
+{
+    juce::DocumentWindow::resized();
+    updateSizeLimits();
 }
 
 void StandaloneWindow::closeButtonPressed()

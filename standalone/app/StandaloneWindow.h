@@ -33,6 +33,7 @@ public:
     ~StandaloneWindow() override;
 
     void closeButtonPressed() override;
+    void resized() override;
 
     // Loads a file as the looped input in the background and, when select is set, switches to
     // it once loaded; meanwhile and after a bad file the input that was playing goes on, and the
@@ -44,6 +45,9 @@ private:
     class Content;
 
     bool keyPressed (const juce::KeyPress& key, juce::Component*) override;
+    // The window manager's size limits take the window's frame as part of the window; the
+    // smallest size is given with the frame added, once the frame is known.
+    void updateSizeLimits();
     void inputFileFinished (const LoopedInputLoader::Outcome& outcome);
 
     StandaloneParts parts;

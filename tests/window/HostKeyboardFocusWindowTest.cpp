@@ -120,9 +120,16 @@ TEST (HostKeysInAWindow, AfterAClickTheHostsWindowHasTheKeyboardAgainUnlessAText
     XEvent drained;
     while (XCheckTypedWindowEvent (embedded.display, embedded.host, xKeyPressEvent, &drained)) {}
     EXPECT_TRUE (pressKey (*embedded.live.editor, juce::KeyPress (juce::KeyPress::spaceKey, {}, ' ')));
-    XSync (embedded.display, False);
     XEvent received {};
-    ASSERT_TRUE (XCheckTypedWindowEvent (embedded.display, embedded.host, xKeyPressEvent, &received)) << "the host saw the space bar";
+    bool seen = false;
+    for (int i = 0; i < 100 && ! seen; ++i)
+    {
+        XSync (embedded.display, False);
+        seen = XCheckTypedWindowEvent (embedded.display, embedded.host, xKeyPressEvent, &received);
+        if (! seen)
+            juce::Thread::sleep (5);
+    }
+    ASSERT_TRUE (seen) << "the host saw the space bar";
     EXPECT_EQ (XLookupKeysym (&received.xkey, 0), (KeySym) XK_space);
     EXPECT_EQ (processor.getStepLength (2), stepAfterClick) << "and it pressed no step";
 

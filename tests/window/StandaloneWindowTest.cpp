@@ -151,7 +151,7 @@ TEST (StandaloneWindow, AtItsSmallestTheEditorFillsTheWindowsWidth)
 
     EXPECT_LT (editor.getWidth(), 960);
     EXPECT_EQ (editor.getWidth(), content.getWidth()) << "no empty strip beside the editor";
-    EXPECT_EQ (editor.getX(), 0);
+    EXPECT_EQ (editor.getX(), 0) << editor.getBounds().toString() << " in " << content.getBounds().toString();
     EXPECT_EQ (editor.getWidth(), TransportBar::minimumWidth);
     EXPECT_EQ (content.getHeight(), TransportBar::height + editor.getHeight());
     EXPECT_EQ (editor.getWidth(), juce::roundToInt ((float) editor.getHeight() * KorvaneAudioProcessorEditor::aspectRatio));
