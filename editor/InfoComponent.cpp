@@ -23,10 +23,13 @@ namespace
 juce::String InfoComponent::formatName (juce::AudioProcessor::WrapperType type)
 {
     using P = juce::AudioProcessor;
-    const juce::String name = type == P::wrapperType_VST || type == P::wrapperType_VST3 ? "VST"
-                            : type == P::wrapperType_AudioUnit                        ? "AU"
-                            : type == P::wrapperType_AAX                              ? "AAX"
-                                                                                      : "";
+    const juce::String name = type == P::wrapperType_VST        ? "VST"
+                            : type == P::wrapperType_VST3       ? "VST3"
+                            : type == P::wrapperType_LV2        ? "LV2"
+                            : type == P::wrapperType_Standalone ? "Standalone"
+                            : type == P::wrapperType_AudioUnit  ? "AU"
+                            : type == P::wrapperType_AAX        ? "AAX"
+                                                                : "";
     return name.isEmpty() ? name : name + " 64bit";
 }
 
@@ -37,6 +40,19 @@ juce::String InfoComponent::formatDescription (juce::AudioProcessor::WrapperType
     if (type == P::wrapperType_AudioUnit)                          return "Audio Unit Plugin\n";
     if (type == P::wrapperType_AAX)                                return "AAX Plugin for Pro Tools\n";
     return {};
+}
+
+juce::String InfoComponent::hostDescription (juce::AudioProcessor::WrapperType type)
+{
+    // The Standalone is its own host; a host the framework does not know is named by the
+    // format it loaded Korvane in.
+    if (type == juce::AudioProcessor::wrapperType_Standalone)
+        return "Standalone";
+    const juce::String host (juce::PluginHostType().getHostDescription());
+    const auto format = formatName (type).upToFirstOccurrenceOf (" ", false, false);
+    if (host == "Unknown" && format.isNotEmpty())
+        return format + " host";
+    return host;
 }
 
 juce::String InfoComponent::licenceNotice()
@@ -233,7 +249,7 @@ void InfoComponent::paint (juce::Graphics& g)
           0.035f, 0.48f, 0.13f, 0.05f, juce::Justification::centred);
 
     const double rate = processor.getSampleRate();
-    const juce::String hostName (juce::PluginHostType().getHostDescription());
+    const juce::String hostName (hostDescription (processor.wrapperType));
     const std::pair<juce::String, float> facts[] = {
         { "SAMPLERATE:", 0.03f },
         { rate > 0.0 ? juce::String (juce::roundToInt (rate)) + " Hz" : juce::String ("(unknown)"), 0.08f },

@@ -42,6 +42,9 @@ public:
     // The format name ("VST 64bit", empty for other formats) and its description line.
     static juce::String formatName (juce::AudioProcessor::WrapperType);
     static juce::String formatDescription (juce::AudioProcessor::WrapperType);
+    // What the info screen names as the host: "Standalone", the host the framework recognises,
+    // or "VST3 host" / "LV2 host" for one it does not.
+    static juce::String hostDescription (juce::AudioProcessor::WrapperType type);
     // The rights notice that opens the build text: the licence Korvane is released under.
     static juce::String licenceNotice();
     // Reads a typed offset: leading digits with an optional sign, anything else 0.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/FolderOpener.h"
 #include "editor/InfoComponent.h"
 #include "editor/ManagePresetsComponent.h"
 #include "widgets/CrxEnvAHDSRComponent.h"
@@ -176,6 +177,9 @@ public:
     int getPatternCommandTab() const noexcept { return patternCommandTab; }
     int getPatternLengthBeats() const noexcept { return patternLengthBeats; }
 
+    // "Reveal User Presets Folder": the folder in the file manager, or where it is.
+    void revealPresetsFolder();
+
 private:
     static void leaveTheKeyboardToTextFields (juce::Component& parent);
     //==================================================================== construction
@@ -341,6 +345,7 @@ private:
 
     std::unique_ptr<ManagePresetsComponent> saveDialog;
     std::unique_ptr<InfoComponent> infoScreen;
+    FolderOpener folderOpener;
     std::unique_ptr<juce::ComboBox> echoTimeBox;
 
     std::unique_ptr<PatternCommandTabContentBackground> tabBackground;

@@ -120,7 +120,7 @@ void MainEditorComponent::handleMenuResult (int result)
         case resizeToDefaultItem: restoreDefaultSize(); return;
         case infoScreenItem:      openInfoScreen(); return;
         case savePresetItem:      showSaveDialog(); return;
-        case revealFolderItem:    processor.revealPresetsFolder(); return;
+        case revealFolderItem:    revealPresetsFolder(); return;
         case autoRunItem:
         case autoRunLightItem:    toggleAutoRunInStopMode(); return;
         case followHostPositionItem:
@@ -172,6 +172,18 @@ void MainEditorComponent::toggleAutoRunInStopMode()
 {
     autoRun = ! autoRun;
     processor.setInternalValue ("viAutoRunInStopMode", juce::var (autoRun));
+}
+
+void MainEditorComponent::revealPresetsFolder()
+{
+    const auto folder = processor.getPresetsFolder();
+    folderOpener.open (folder, [this, folder] (bool opened)
+    {
+        if (opened)
+            setStatusTransient ("OK: user presets folder shown in the file manager !");
+        else
+            setStatusLasting ("PRESETS FOLDER: no file manager could be opened, the folder is " + folder.getFullPathName());
+    });
 }
 
 } // namespace korvane

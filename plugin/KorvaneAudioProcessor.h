@@ -121,7 +121,6 @@ public:
     // Saves the current preset as a user preset file; true only when the file was written.
     bool saveUserPreset (const juce::String& name);
     juce::File getPresetsFolder() const;
-    void revealPresetsFolder() const;
 
     // Pattern commands on the selected pattern; each one is one undo step.
     void initPattern (bool lengths, bool volumes, bool includingLength);

@@ -117,11 +117,6 @@ juce::File KorvaneAudioProcessor::getPresetsFolder() const
     return presets->getPresetsFolder();
 }
 
-void KorvaneAudioProcessor::revealPresetsFolder() const
-{
-    getPresetsFolder().revealToUser();
-}
-
 //============================================================================== pattern commands
 Pattern::Values KorvaneAudioProcessor::getPatternValues (int pattern) const noexcept
 {

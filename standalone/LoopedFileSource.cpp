@@ -85,11 +85,12 @@ void LoopedFileSource::install (Prepared& prepared)
 {
     {
         const juce::SpinLock::ScopedLockType lock (swapLock);
-        std::swap (loop, prepared.loop);
-        fresh = true;
+        // What waited in `next` (a loop played before, or a newer load not yet started) is
+        // freed with `prepared`, on the message thread.
+        std::swap (next, prepared.loop);
+        nextIsNew = true;
     }
     loadedFile = prepared.file;
-    // The loop played before is freed with `prepared`, on the message thread.
 }
 
 juce::String LoopedFileSource::load (const juce::File& file, double sampleRate)
@@ -140,31 +141,55 @@ void LoopedFileSource::finishBackgroundLoad()
     handleUpdateNowIfNeeded();
 }
 
-bool LoopedFileSource::read (juce::AudioBuffer<float>& buffer, int numSamples, bool restart) noexcept
+bool LoopedFileSource::read (juce::AudioBuffer<float>& buffer, int numSamples, bool restart, int switchAt) noexcept
 {
     const juce::SpinLock::ScopedTryLockType lock (swapLock);
-    if (! lock.isLocked() || loop == nullptr || numSamples <= 0 || buffer.getNumChannels() < 1)
+    if (! lock.isLocked() || numSamples <= 0 || buffer.getNumChannels() < 1)
         return false;
-
-    const auto& audio = loop->audio;
-    const int length = audio.getNumSamples();
-    if (restart || fresh || readPosition >= length)
-        readPosition = 0;
-    fresh = false;
-
-    const int outChannels = juce::jmin (2, buffer.getNumChannels());
     numSamples = juce::jmin (numSamples, buffer.getNumSamples());
-    for (int done = 0; done < numSamples;)
+
+    const auto switchToNext = [this]
     {
-        const int n = juce::jmin (numSamples - done, length - readPosition);
-        for (int c = 0; c < outChannels; ++c)
-            buffer.copyFrom (c, done, audio, juce::jmin (c, audio.getNumChannels() - 1), readPosition, n);
-        done += n;
-        readPosition += n;
-        if (readPosition >= length)
-            readPosition = 0;
+        std::swap (loop, next);
+        nextIsNew = false;
+        readPosition = 0;
+    };
+
+    if (nextIsNew && (loop == nullptr || restart || switchAt <= 0))
+        switchToNext();
+    if (loop == nullptr)
+        return false;
+    if (restart || readPosition >= loop->audio.getNumSamples())
+        readPosition = 0;
+
+    if (nextIsNew && switchAt < numSamples)
+    {
+        copyFromLoop (buffer, 0, switchAt);
+        switchToNext();
+        copyFromLoop (buffer, switchAt, numSamples - switchAt);
+    }
+    else
+    {
+        copyFromLoop (buffer, 0, numSamples);
     }
     return true;
+}
+
+void LoopedFileSource::copyFromLoop (juce::AudioBuffer<float>& buffer, int offset, int length) noexcept
+{
+    const auto& audio = loop->audio;
+    const int loopLength = audio.getNumSamples();
+    const int outChannels = juce::jmin (2, buffer.getNumChannels());
+    for (int done = 0; done < length;)
+    {
+        const int n = juce::jmin (length - done, loopLength - readPosition);
+        for (int c = 0; c < outChannels; ++c)
+            buffer.copyFrom (c, offset + done, audio, juce::jmin (c, audio.getNumChannels() - 1), readPosition, n);
+        done += n;
+        readPosition += n;
+        if (readPosition >= loopLength)
+            readPosition = 0;
+    }
 }
 
 } // namespace korvane

@@ -51,7 +51,12 @@ public:
     // Audio thread: fills the first two channels of the buffer with the next numSamples of
     // the loop (a mono file on both), starting the loop again first when restart is set.
     // False, with the buffer untouched, when there is nothing to play.
-    bool read (juce::AudioBuffer<float>& buffer, int numSamples, bool restart) noexcept;
+    //
+    // A newly loaded loop takes over from the one playing `switchAt` samples into the buffer,
+    // from its own beginning (the Standalone passes the next bar line, so a loop opened while
+    // playing starts on the grid); at once when switchAt is 0, when restart is set or when
+    // nothing was playing. Until then the loop playing before goes on.
+    bool read (juce::AudioBuffer<float>& buffer, int numSamples, bool restart, int switchAt = 0) noexcept;
 
 private:
     struct Loop
@@ -71,9 +76,15 @@ private:
     void install (Prepared& prepared);
     void handleAsyncUpdate() override;
 
+    // Plays `length` samples of the current loop into the buffer from `offset`.
+    void copyFromLoop (juce::AudioBuffer<float>& buffer, int offset, int length) noexcept;
+
     juce::SpinLock swapLock;
     std::unique_ptr<Loop> loop;       // guarded by swapLock
-    bool fresh = false;               // guarded by swapLock: a new loop starts from its beginning
+    // guarded by swapLock: a loaded loop waiting for its start (nextIsNew), or, once the audio
+    // thread has switched, the loop played before, freed by the message thread at the next load
+    std::unique_ptr<Loop> next;
+    bool nextIsNew = false;
     int readPosition = 0;             // audio thread
     juce::File loadedFile;            // message thread
 

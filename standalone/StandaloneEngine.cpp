@@ -59,7 +59,9 @@ void StandaloneEngine::process (const float* const* inputs, int numInputs, float
         const bool restart = transport.beginBlock();
         if (input.load() == Input::file)
         {
-            if (! file.read (block, n, restart))
+            // The looped file plays with the transport: silent while stopped, from its start on
+            // bar 1 at Play, and a newly opened file comes in on the next bar line.
+            if (! transport.isPlayingThisBlock() || ! file.read (block, n, restart, transport.samplesToNextBar()))
                 block.clear();
         }
         else

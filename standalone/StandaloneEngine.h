@@ -13,6 +13,9 @@ namespace korvane
 
 // The Standalone's audio callback: takes the device input or the looped file, runs the
 // processor over it under the Standalone's transport, and writes the result to the outputs.
+// The looped file plays only while the transport plays (Stop silences it and Play starts it
+// again from its beginning on bar 1); the device input always runs through the processor,
+// whose gate follows the transport as in a host (with auto-run while stopped).
 // It holds no window, so the tests drive it directly.
 class StandaloneEngine : public juce::AudioIODeviceCallback
 {

@@ -1,6 +1,7 @@
 #include "standalone/StandaloneTransport.h"
 
 #include <cmath>
+#include <limits>
 
 namespace korvane
 {
@@ -80,6 +81,16 @@ juce::Optional<juce::AudioPlayHead::PositionInfo> StandaloneTransport::getPositi
     info.setBarCount (bar);
     info.setPpqPositionOfLastBarStart ((double) bar * 4.0);
     return info;
+}
+
+int StandaloneTransport::samplesToNextBar() const noexcept
+{
+    if (! blockPlaying)
+        return 0;
+    const double ppq = currentPpq();
+    const double nextBar = std::ceil (ppq / 4.0 - 1.0e-9) * 4.0;
+    const double samples = (nextBar - ppq) * 60.0 * sampleRate / blockTempo;
+    return (int) juce::jlimit (0.0, (double) std::numeric_limits<int>::max(), std::ceil (samples - 1.0e-6));
 }
 
 void StandaloneTransport::endBlock (int numSamples) noexcept

@@ -44,6 +44,10 @@ public:
     // block (the position then starts again from bar 1).
     bool beginBlock() noexcept;
     juce::Optional<PositionInfo> getPosition() const override;
+    // Whether this block plays, and how many samples from its start the next bar line lies
+    // (0 on a bar line; 0 as well while stopped).
+    bool isPlayingThisBlock() const noexcept { return blockPlaying; }
+    int samplesToNextBar() const noexcept;
     void endBlock (int numSamples) noexcept;
 
 private:

@@ -298,10 +298,18 @@ TEST (InfoScreen, ClearUndoAndTheTimingOffset)
 
 TEST (InfoScreen, TheTitleNamesTheFormatOnlyForKnownOnes)
 {
-    EXPECT_EQ (InfoComponent::formatName (juce::AudioProcessor::wrapperType_VST), "VST 64bit");
-    EXPECT_EQ (InfoComponent::formatName (juce::AudioProcessor::wrapperType_AAX), "AAX 64bit");
-    EXPECT_EQ (InfoComponent::formatName (juce::AudioProcessor::wrapperType_Standalone), "");
+    using P = juce::AudioProcessor;
+    const std::pair<P::WrapperType, const char*> names[] = { { P::wrapperType_VST, "VST 64bit" }, { P::wrapperType_VST3, "VST3 64bit" },
+                                                             { P::wrapperType_LV2, "LV2 64bit" }, { P::wrapperType_AAX, "AAX 64bit" },
+                                                             { P::wrapperType_Standalone, "Standalone 64bit" },
+                                                             { P::wrapperType_Undefined, "" } };
+    for (const auto& [type, name] : names)
+        EXPECT_EQ (InfoComponent::formatName (type), name);
     EXPECT_EQ (InfoComponent::formatDescription (juce::AudioProcessor::wrapperType_LV2), "");
+    // The host line: the Standalone is its own host; an unrecognised host is named by the format.
+    EXPECT_EQ (InfoComponent::hostDescription (P::wrapperType_Standalone), "Standalone");
+    EXPECT_EQ (InfoComponent::hostDescription (P::wrapperType_LV2), "LV2 host");
+    EXPECT_EQ (InfoComponent::hostDescription (P::wrapperType_VST3), "VST3 host");
 
     KorvaneAudioProcessor processor;   // not wrapped: no format in the texts
     LiveEditor e (processor);

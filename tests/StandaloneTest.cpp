@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <thread>
 
@@ -88,6 +89,8 @@ struct StandaloneRig
     int blockSize;
 };
 
+float peakOf (const std::vector<float>& out);
+
 std::vector<int> noteStarts (const std::vector<float>& out)
 {
     std::vector<int> starts;
@@ -110,10 +113,9 @@ TEST_F (StandaloneFixture, PlayAt120BpmGatesALoopedFileOnExact6000SampleSteps)
     ASSERT_EQ (rig.file.load (writeConstant ("loop.wav", 2, 48000.0, 7000, 0.5f), 48000.0), "");
     rig.engine.setInput (StandaloneEngine::Input::file);
 
-    // Stopped, with auto-run off, the file passes ungated (while the clock runs on to step 2).
+    // Stopped, the looped file is silent: it plays with the transport.
     auto out = rig.run (14400);
-    EXPECT_NEAR (out[3000], 0.5f, 1.0e-3f);
-    EXPECT_NEAR (out[9000], 0.5f, 1.0e-3f);
+    EXPECT_LT (peakOf (out), 2.0e-5f);
 
     rig.transport.setTempo (120.0);
     rig.transport.play();
@@ -227,6 +229,84 @@ TEST_F (StandaloneFixture, AFileAtAnotherRateIsPlayedAtTheDevicesRate)
     }
 }
 
+namespace
+{
+// A WAV file whose sample i is (i + 1) / 20000 on both channels (neighbours differ by five
+// times the output noise): where a sample came from
+// shows in its value.
+juce::File writeRamp (const juce::File& file, int length)
+{
+    juce::AudioBuffer<float> buffer (1, length);
+    for (int i = 0; i < length; ++i)
+        buffer.setSample (0, i, (float) (i + 1) / 20000.0f);
+    std::unique_ptr<juce::AudioFormatWriter> writer (juce::WavAudioFormat().createWriterFor (
+        new juce::FileOutputStream (file), 48000.0, 1, 32, {}, 0));
+    writer->writeFromAudioSampleBuffer (buffer, 0, length);
+    return file;
+}
+
+float peakOf (const std::vector<float>& out)
+{
+    float peak = 0.0f;
+    for (float x : out)
+        peak = std::max (peak, std::abs (x));
+    return peak;
+}
+
+void setDry (StandaloneRig& rig)
+{
+    auto& list = rig.processor.getParameterList();
+    list.setParameter (list.indexOf ("Mix"), 0.0f);
+}
+} // namespace
+
+TEST_F (StandaloneFixture, StopSilencesTheFileAndPlayStartsItFromItsBeginningOnBar1)
+{
+    for (const int block : { 480, 512 })
+    {
+        StandaloneRig rig (block);
+        setDry (rig);
+        ASSERT_EQ (rig.file.load (writeRamp (folder.getChildFile ("ramp.wav"), 18000), 48000.0), "");
+        rig.engine.setInput (StandaloneEngine::Input::file);
+
+        for (int round = 0; round < 3; ++round)
+        {
+            rig.transport.play();
+            const auto playing = rig.run (12288);
+            for (const int i : { 0, 1, 777, 12000 })
+                EXPECT_NEAR (playing[(size_t) i], (float) (i + 1) / 20000.0f, 2.0e-5f) << "block " << block << ", play " << round << ", sample " << i;
+            rig.transport.stop();
+            const auto stopped = rig.run (12288);
+            EXPECT_LT (peakOf (stopped), 2.0e-5f) << "block " << block << ": silent (but for the output noise) after Stop";
+        }
+    }
+}
+
+TEST_F (StandaloneFixture, AFileOpenedWhilePlayingComesInOnTheNextBarLine)
+{
+    // 120 BPM: a bar is 96000 samples. The old loop plays up to the bar line, the new one from
+    // its first sample on it, within a block or on a block's edge.
+    for (const int block : { 480, 512, 1000 })
+    {
+        StandaloneRig rig (block);
+        setDry (rig);
+        ASSERT_EQ (rig.file.load (writeConstant ("quiet.wav", 1, 48000.0, 3000, 0.25f), 48000.0), "");
+        rig.engine.setInput (StandaloneEngine::Input::file);
+        rig.transport.setTempo (120.0);
+        rig.transport.play();
+
+        auto out = rig.run (30000);
+        ASSERT_EQ (rig.file.load (writeRamp (folder.getChildFile ("ramp.wav"), 18000), 48000.0), "");
+        const auto more = rig.run (96000 + 5000 - (int) out.size());
+        out.insert (out.end(), more.begin(), more.end());
+
+        EXPECT_NEAR (out[60000], 0.25f, 2.0e-5f) << "block " << block << ": the old loop plays on";
+        EXPECT_NEAR (out[95999], 0.25f, 2.0e-5f) << "block " << block;
+        for (const int i : { 0, 1, 999 })
+            EXPECT_NEAR (out[(size_t) (96000 + i)], (float) (i + 1) / 20000.0f, 2.0e-5f) << "block " << block << ", bar 2 + " << i;
+    }
+}
+
 TEST_F (StandaloneFixture, FilesLoadedWhileTheAudioThreadPlaysArriveWhole)
 {
     // The message thread swaps two loops while the audio thread plays: every block comes from
@@ -236,6 +316,9 @@ TEST_F (StandaloneFixture, FilesLoadedWhileTheAudioThreadPlaysArriveWhole)
     const auto loud = writeConstant ("loud.wav", 1, 48000.0, 5000, 0.5f);
     ASSERT_EQ (rig.file.load (quiet, 48000.0), "");
     rig.engine.setInput (StandaloneEngine::Input::file);
+    rig.processor.getParameterList().setParameter (rig.processor.getParameterList().indexOf ("Mix"), 0.0f); // dry: the file itself
+    rig.transport.setTempo (300.0);  // a bar line every 38400 samples, 80 blocks
+    rig.transport.play();
 
     std::atomic<bool> done { false };
     std::atomic<int> mixedBlocks { 0 }, blocks { 0 };
@@ -258,7 +341,7 @@ TEST_F (StandaloneFixture, FilesLoadedWhileTheAudioThreadPlaysArriveWhole)
     });
     for (int i = 0; i < 40; ++i)
         EXPECT_EQ (rig.file.load (i % 2 == 0 ? loud : quiet, 48000.0), "");
-    while (blocks.load() < 200)
+    while (blocks.load() < 400)
         std::this_thread::yield();
     done = true;
     audio.join();

@@ -46,6 +46,8 @@ public:
             window->showMessage ("Audio device: " + deviceError, true);
         else if (deviceManager.getCurrentAudioDevice() == nullptr)
             window->showMessage ("No audio device: choose one in Audio Settings", true);
+        else if (savedFile == juce::File())
+            window->showMessage (StandaloneWindow::firstStepsMessage, false);
 
         if (settings->getPlaying())
             transport.play();

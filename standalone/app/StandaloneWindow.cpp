@@ -30,7 +30,7 @@ public:
         }
 
         bar.setUseFileInput (parts.engine.getInput() == StandaloneEngine::Input::file);
-        bar.setFileName (parts.file.getFile().getFileName());
+        showInputLabel();
         bar.onPlayStateChanged = [this] { parts.settings.setPlaying (parts.transport.isPlaying()); parts.settings.save(); };
         bar.onTempoChanged = [this] { parts.settings.setTempo (parts.transport.getTempo()); };
         bar.onInputChanged = [this] (bool useFile) { chooseInput (useFile); };
@@ -51,6 +51,7 @@ public:
     }
 
     TransportBar& getBar() noexcept { return bar; }
+    void inputChanged() { showInputLabel(); }
     juce::Rectangle<int> getMinimumSize() const { return minimumSize(); }
 
     // A key that no control of the window took: the editor's keys (undo and redo) work
@@ -170,8 +171,17 @@ private:
         showWhatPlays (useFile);
     }
 
+    void showInputLabel()
+    {
+        if (parts.engine.getInput() == StandaloneEngine::Input::file)
+            bar.setFileName (parts.file.getFile().getFileName());
+        else
+            bar.showDeviceInputPlays();
+    }
+
     void showWhatPlays (bool useFile)
     {
+        showInputLabel();
         if (useFile)
             bar.showMessage ("Playing " + parts.file.getFile().getFileName() + " in a loop", false);
         else if (auto* device = parts.deviceManager.getCurrentAudioDevice())
@@ -274,12 +284,11 @@ void StandaloneWindow::openInputFile (const juce::File& file, bool select)
 
 void StandaloneWindow::inputFileFinished (const LoopedInputLoader::Outcome& outcome)
 {
-    if (outcome.loaded)
-        content->getBar().setFileName (outcome.file.getFileName());
     if (outcome.selected)
         content->getBar().setUseFileInput (true);
     else if (outcome.isError)
         content->getBar().setUseFileInput (parts.engine.getInput() == StandaloneEngine::Input::file);
+    content->inputChanged();
     showMessage (outcome.message, outcome.isError);
 }
 

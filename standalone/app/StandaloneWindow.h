@@ -30,6 +30,10 @@ class StandaloneWindow : public juce::DocumentWindow,
 {
 public:
     StandaloneWindow (const juce::String& title, StandaloneParts parts);
+
+    // What the message line says when nothing has been opened yet.
+    static constexpr const char* firstStepsMessage =
+        "To hear Korvane: Open File... (or drop a WAV or AIFF file here) and press Play, or play into your audio device's input";
     ~StandaloneWindow() override;
 
     void closeButtonPressed() override;

@@ -2,6 +2,8 @@
 
 #include "standalone/StandaloneTransport.h"
 
+#include <cmath>
+
 namespace korvane
 {
 
@@ -65,6 +67,48 @@ void TempoField::SelectAllOnClick::mouseDoubleClick (const juce::MouseEvent&)
 {
     if (editor != nullptr)
         editor->selectAll();
+}
+
+void TempoField::mouseDown (const juce::MouseEvent& e)
+{
+    // While the text is open, the mouse works in it.
+    draggingTempo = getTextEditor() == nullptr;
+    if (! draggingTempo)
+    {
+        juce::Slider::mouseDown (e);
+        return;
+    }
+    dragStartTempo = getValue();
+}
+
+void TempoField::mouseDrag (const juce::MouseEvent& e)
+{
+    if (! draggingTempo)
+    {
+        juce::Slider::mouseDrag (e);
+        return;
+    }
+    const int pixels = e.getDistanceFromDragStartX() - e.getDistanceFromDragStartY();
+    const bool fine = e.mods.isShiftDown();
+    double tempo = dragStartTempo + pixels * (fine ? bpmPerPixelFine : bpmPerPixel);
+    tempo = fine ? std::round (tempo * 10.0) / 10.0 : std::round (tempo);
+    setValue (juce::jlimit (StandaloneTransport::minTempo, StandaloneTransport::maxTempo, tempo), juce::sendNotificationSync);
+}
+
+void TempoField::mouseUp (const juce::MouseEvent& e)
+{
+    if (! draggingTempo)
+        juce::Slider::mouseUp (e);
+    draggingTempo = false;
+}
+
+void TempoField::mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails& wheel)
+{
+    const float delta = std::abs (wheel.deltaY) >= std::abs (wheel.deltaX) ? wheel.deltaY : wheel.deltaX;
+    if (delta == 0.0f)
+        return;
+    const double step = (wheel.isReversed ? -1.0 : 1.0) * (delta > 0.0f ? 1.0 : -1.0);
+    setValue (juce::jlimit (StandaloneTransport::minTempo, StandaloneTransport::maxTempo, getValue() + step), juce::sendNotificationSync);
 }
 
 double TempoField::getValueFromText (const juce::String& text)

@@ -12,6 +12,9 @@ namespace korvane
 // The transport bar's tempo: drag it, or click it and type. A click opens the text with all
 // of it selected, and any further click into the text selects all of it again, so that what is
 // typed replaces the value. What the typed text came to goes to onTyped.
+//
+// A drag to the right or upwards raises the tempo by half a BPM per pixel in whole BPM, with
+// Shift held by a tenth of a BPM per pixel in tenths; a step of the mouse wheel is one BPM.
 class TempoField : public juce::Slider,
                    private juce::Label::Listener
 {
@@ -27,6 +30,13 @@ public:
     double getValueFromText (const juce::String&) override;
     void lookAndFeelChanged() override;
 
+    void mouseDown (const juce::MouseEvent&) override;
+    void mouseDrag (const juce::MouseEvent&) override;
+    void mouseUp (const juce::MouseEvent&) override;
+    void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
+
+    static constexpr double bpmPerPixel = 0.5, bpmPerPixelFine = 0.1;
+
 private:
     struct SelectAllOnClick : juce::MouseListener
     {
@@ -40,6 +50,8 @@ private:
     void editorShown (juce::Label*, juce::TextEditor&) override;
 
     SelectAllOnClick selectAll;
+    double dragStartTempo = 0.0;
+    bool draggingTempo = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TempoField)
 };

@@ -1,5 +1,7 @@
 #include "standalone/app/TransportBar.h"
 
+#include <utility>
+
 namespace korvane
 {
 
@@ -11,10 +13,17 @@ TransportBar::TransportBar (StandaloneTransport& t) : transport (t)
     addAndMakeVisible (playButton);
 
     tempoSlider.setValue (transport.getTempo(), juce::dontSendNotification);
-    tempoSlider.onTyped = [this] (const TypedTempo& typed) { showMessage (typed.message, typed.refused); };
+    tempoSlider.onTyped = [this] (const TypedTempo& typed)
+    {
+        showMessage (typed.message, typed.refused);
+        typedTempoShown = true;
+    };
     tempoSlider.onValueChange = [this]
     {
         transport.setTempo (tempoSlider.getValue());
+        // Every change of the tempo (dragged, tapped, the wheel) shows on the message line.
+        if (! std::exchange (typedTempoShown, false))
+            showMessage ("TEMPO: " + TypedTempo::describe (transport.getTempo()), false);
         if (onTempoChanged) onTempoChanged();
     };
     addAndMakeVisible (tempoSlider);
@@ -73,7 +82,10 @@ void TransportBar::refreshFromTransport()
     playButton.setButtonText (transport.isPlaying() ? "Stop" : "Play");
     playButton.setToggleState (transport.isPlaying(), juce::dontSendNotification);
     if (tempoSlider.getValue() != transport.getTempo() && ! tempoSlider.isMouseButtonDown())
+    {
         tempoSlider.setValue (transport.getTempo(), juce::dontSendNotification);
+        showMessage ("TEMPO: " + TypedTempo::describe (transport.getTempo()), false);
+    }
     positionLabel.setText ("Bar " + StandaloneTransport::barsAndBeats (transport.getDisplayPpq()), juce::dontSendNotification);
 }
 
@@ -85,6 +97,11 @@ void TransportBar::setUseFileInput (bool useFile)
 void TransportBar::setFileName (const juce::String& name)
 {
     fileLabel.setText (name.isEmpty() ? "(no file)" : name, juce::dontSendNotification);
+}
+
+void TransportBar::showDeviceInputPlays()
+{
+    fileLabel.setText ("(device input)", juce::dontSendNotification);
 }
 
 void TransportBar::showMessage (const juce::String& text, bool isError)

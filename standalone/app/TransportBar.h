@@ -30,7 +30,9 @@ public:
     std::function<void (bool useFile)> onInputChanged;
 
     void setUseFileInput (bool useFile);
+    // What plays, beside Open File...: the file's name, or that the device input plays.
     void setFileName (const juce::String& name);
+    void showDeviceInputPlays();
     // A message for the user; an error shows in red until the next message.
     void showMessage (const juce::String& text, bool isError);
 
@@ -49,6 +51,9 @@ private:
     juce::TextButton playButton { "Play" }, tapButton { "Tap" }, openButton { "Open File..." },
         audioButton { "Audio Settings..." };
     TempoField tempoSlider;
+    // The tempo's message line shows what a typed text came to; the change that follows it
+    // says nothing more.
+    bool typedTempoShown = false;
     juce::Label positionLabel, fileLabel, messageLabel;
     juce::ComboBox inputBox;
 

@@ -131,6 +131,12 @@ TEST (StandaloneWindow, SwitchingTheInputSaysWhatPlaysNow)
     EXPECT_FALSE (message.getText().contains ("drumloop.wav")) << message.getText();
     // No device is open here: the bar says so rather than naming one.
     EXPECT_TRUE (message.getText().startsWith ("Device input")) << message.getText();
+    // Beside Open File..., what plays: not the file any more.
+    bool fileNameShown = false;
+    for (auto* c : message.getParentComponent()->getChildren())
+        if (auto* label = dynamic_cast<juce::Label*> (c))
+            fileNameShown = fileNameShown || label->getText().contains ("drumloop.wav");
+    EXPECT_FALSE (fileNameShown) << "the device input plays, not drumloop.wav";
 }
 
 TEST (StandaloneWindow, AtItsSmallestTheEditorFillsTheWindowsWidth)
@@ -155,4 +161,62 @@ TEST (StandaloneWindow, AtItsSmallestTheEditorFillsTheWindowsWidth)
     EXPECT_EQ (editor.getWidth(), TransportBar::minimumWidth);
     EXPECT_EQ (content.getHeight(), TransportBar::height + editor.getHeight());
     EXPECT_EQ (editor.getWidth(), juce::roundToInt ((float) editor.getHeight() * KorvaneAudioProcessorEditor::aspectRatio));
+}
+
+namespace
+{
+// A drag across the tempo field by the given pixels, with the keys held.
+void dragTempo (juce::Component& field, int pixels, juce::ModifierKeys keys = {})
+{
+    const auto from = field.getLocalBounds().getCentre();
+    auto time = nextGestureTime();
+    const auto held = keys.withFlags (juce::ModifierKeys::leftButtonModifier);
+    juce::ModifierKeys::currentModifiers = keys;
+    mouseEventAt (field, from, keys, time);
+    mouseEventAt (field, from, held, time += 20);
+    for (int step = 1; step <= 4; ++step)
+        mouseEventAt (field, from + juce::Point<int> (pixels * step / 4, 0), held, time += 20);
+    mouseEventAt (field, from + juce::Point<int> (pixels, 0), keys, time += 20);
+    juce::ModifierKeys::currentModifiers = {};
+}
+} // namespace
+
+TEST (StandaloneWindow, DraggingTheTempoIsHalfABpmAPixelFinerWithShiftAndTheMessageLineFollowsEveryChange)
+{
+    StandaloneOnScreen app;
+    auto& field = app.find<TempoField> ("Tempo");
+    auto& message = app.find<juce::Label> ("Message");
+    struct Case { int pixels; bool shift; double expected; };
+    const Case cases[] = { { 20, false, 130.0 }, { -8, false, 126.0 }, { 20, true, 128.0 }, { 6, true, 128.6 }, { -1000, false, 20.0 } };
+    for (const auto& c : cases)
+    {
+        dragTempo (field, c.pixels, c.shift ? juce::ModifierKeys (juce::ModifierKeys::shiftModifier) : juce::ModifierKeys());
+        EXPECT_NEAR (app.transport.getTempo(), c.expected, 1.0e-9) << c.pixels << " pixels" << (c.shift ? " with Shift" : "");
+        EXPECT_EQ (message.getText(), "TEMPO: " + TypedTempo::describe (c.expected)) << c.pixels << " pixels";
+        EXPECT_EQ (field.getTextEditor(), nullptr) << "a drag does not open the text";
+    }
+
+    // The wheel: one BPM a step.
+    auto& peer = peerOf (field);
+    const auto centre = peer.getComponent().getLocalPoint (&field, field.getLocalBounds().getCentre()).toFloat();
+    juce::MouseWheelDetails up {};
+    up.deltaY = 0.25f;
+    peer.handleMouseWheel (juce::MouseInputSource::InputSourceType::mouse, centre, nextGestureTime(), up);
+    EXPECT_NEAR (app.transport.getTempo(), 21.0, 1.0e-9);
+    EXPECT_EQ (message.getText(), "TEMPO: 21.0 BPM");
+
+    // Tapped: the message line says the tapped tempo, not one typed before.
+    clickCentreOf (field);
+    typeText (*field.getTextEditor(), "90");
+    pressKey (*field.getTextEditor(), juce::KeyPress (juce::KeyPress::returnKey));
+    EXPECT_EQ (message.getText(), "TEMPO: 90.0 BPM");
+    auto& tap = app.find<juce::TextButton> ("Tap");
+    for (int i = 0; i < 2; ++i)
+    {
+        juce::Thread::sleep (400);
+        tap.triggerClick();
+        deliverPostedMessages();
+    }
+    EXPECT_NE (app.transport.getTempo(), 90.0) << "the taps set a tempo";
+    EXPECT_EQ (message.getText(), "TEMPO: " + TypedTempo::describe (app.transport.getTempo()));
 }
