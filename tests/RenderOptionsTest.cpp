@@ -53,6 +53,13 @@ TEST (RenderOptions, ReadsEveryOptionInBothSpellings)
     EXPECT_EQ (parse ({ "--loop=-2:0.5" }).options.loopStart, -2.0);
     EXPECT_FALSE (parse ({}).options.loop);
     EXPECT_FALSE (parse ({}).options.followHostPosition);
+
+    EXPECT_FALSE (parse ({}).options.seedGiven);
+    const auto seeded = parse ({ "--seed", "281474976710655" });
+    ASSERT_EQ (seeded.error, "");
+    EXPECT_TRUE (seeded.options.seedGiven);
+    EXPECT_EQ (seeded.options.seed, 281474976710655ull);
+    EXPECT_EQ (parse ({ "--seed=0" }).options.seed, 0ull);
 }
 
 TEST (RenderOptions, RejectsBadCommandLinesWithOneLineReasons)
@@ -88,6 +95,11 @@ TEST (RenderOptions, RejectsBadCommandLinesWithOneLineReasons)
         { { "--loop", "0:inf" }, "bad loop" },
         { { "--loop", "3:3" }, "END must come after START" },
         { { "--loop", "4:1" }, "END must come after START" },
+        { { "--seed" }, "--seed needs a whole number" },
+        { { "--seed", "-1" }, "bad seed '-1'" },
+        { { "--seed", "281474976710656" }, "bad seed" },
+        { { "--seed", "1.5" }, "bad seed" },
+        { { "--seed", "lucky" }, "bad seed 'lucky'" },
     };
     for (const auto& c : cases)
     {

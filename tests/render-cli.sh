@@ -38,8 +38,20 @@ one_line_error "bad loop" err.txt "END must come after START"
 
 mkdir -p out
 "$render" --output out/korvane-demo.wav > stdout.txt 2> err.txt; check "demo render" 0 $?
+
 [ -s out/korvane-demo.wav ] || { echo "FAIL: no demo file"; failures=$((failures + 1)); }
 [ ! -s err.txt ] || { echo "FAIL: demo render wrote to stderr (not a terminal):"; cat err.txt; failures=$((failures + 1)); }
+
+# Renders that repeat: one seed, the same bytes; without a seed the output noise differs.
+"$render" -q --seed 12345 --output seeded-1.wav 2> err.txt; check "seeded render" 0 $?
+"$render" -q --seed 12345 --output seeded-2.wav 2> err.txt; check "seeded render again" 0 $?
+cmp -s seeded-1.wav seeded-2.wav || { echo "FAIL: two renders with --seed 12345 differ"; failures=$((failures + 1)); }
+"$render" -q --seed 54321 --output seeded-3.wav 2> err.txt; check "another seed" 0 $?
+cmp -s seeded-1.wav seeded-3.wav && { echo "FAIL: renders with two seeds are the same"; failures=$((failures + 1)); }
+"$render" -q --output unseeded-1.wav 2> err.txt && "$render" -q --output unseeded-2.wav 2> err.txt
+cmp -s unseeded-1.wav unseeded-2.wav && { echo "FAIL: renders without --seed are the same (the noise is seeded from the system)"; failures=$((failures + 1)); }
+"$render" --seed lucky 2> err.txt; check "bad seed" 2 $?
+one_line_error "bad seed" err.txt "bad seed 'lucky'"
 
 "$render" out/korvane-demo.wav -o out/korvane-demo.wav 2> err.txt; check "output is the input" 2 $?
 one_line_error "output is the input" err.txt "refusing to overwrite the input file"

@@ -198,6 +198,8 @@ int runRenderJob (const std::vector<std::string>& args, std::ostream& out, std::
 
     processor->setPlayHead (&playHead);
     processor->prepareToPlay (sampleRate, blockSize);
+    if (options.seedGiven)
+        processor->seedOutputNoise (options.seed);
 
     juce::AudioBuffer<float> block (channels, blockSize);
     juce::MidiBuffer midi;

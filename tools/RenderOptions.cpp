@@ -62,6 +62,8 @@ std::string renderUsage()
         "      --set NAME=VALUE   set a parameter before rendering; VALUE is normalised 0..1,\n"
         "                         e.g. --set Swing=0.4 --set EchoActive=1 (repeatable)\n"
         "      --block-size N     samples per processing block, 1..65536 (default 512)\n"
+        "      --seed N           start the output noise from N (0..281474976710655), so that\n"
+        "                         two renders with one seed are identical to the bit\n"
         "      --sample-rate HZ   sample rate of the built-in demo (default 48000)\n"
         "      --preset NAME      load a factory or user preset first (see --list-presets)\n"
         "      --state FILE       restore a saved Korvane state chunk first (before --preset\n"
@@ -216,6 +218,16 @@ ParsedRenderOptions parseRenderOptions (const std::vector<std::string>& args)
                 return fail ("bad sample rate " + quoted (value) + ": give a rate from 8000 to 384000 Hz");
             o.demoSampleRate = rate;
             o.demoSampleRateGiven = true;
+        }
+        else if (name == "--seed")
+        {
+            long n = 0;
+            if (! takeValue (value))
+                return fail ("--seed needs a whole number");
+            if (! readInteger (value, n) || n < 0 || (unsigned long long) n > RenderOptions::maxSeed)
+                return fail ("bad seed " + quoted (value) + ": give a whole number from 0 to 281474976710655");
+            o.seed = (unsigned long long) n;
+            o.seedGiven = true;
         }
         else if (name == "--set")
         {

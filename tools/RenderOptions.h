@@ -29,12 +29,15 @@ struct RenderOptions
     bool loop = false;                     // --loop START:END, in quarter notes
     double loopStart = 0.0, loopEnd = 0.0;
     bool followHostPosition = false;       // --follow-host-position
+    bool seedGiven = false;                // --seed N: the output noise starts from N, so
+    unsigned long long seed = 0;           // two renders with one seed are the same to the bit
 
     static constexpr int minBlockSize = 1;
     static constexpr int maxBlockSize = 65536;
     static constexpr double minDemoSampleRate = 8000.0;
     static constexpr double maxDemoSampleRate = 384000.0;
     static constexpr double maxTempo = 999.0;
+    static constexpr unsigned long long maxSeed = (1ull << 48) - 1; // the noise's state is 48 bits
 };
 
 struct ParsedRenderOptions
