@@ -125,6 +125,9 @@ public:
     void paint (juce::Graphics&) override;
     void resized() override;
     void mouseDown (const juce::MouseEvent&) override;
+    // Strokes across the step row: see MainEditorStrokes.cpp.
+    void mouseDrag (const juce::MouseEvent&) override;
+    void mouseUp (const juce::MouseEvent&) override;
     bool keyPressed (const juce::KeyPress&) override;
 
     // Listener callbacks
@@ -181,6 +184,23 @@ public:
     void revealPresetsFolder();
 
 private:
+    // A press on a step button or a step-volume slider and the drag that follows it.
+    struct StepStroke
+    {
+        enum class Row { none, lengths, volumes };
+        Row row = Row::none;
+        int origin = -1;       // the step pressed
+        int last = -1;         // the step painted last
+        int paintType = -1;    // the type the first step took, painted on the others
+        bool painting = false; // the stroke has left the first step
+    };
+    StepStroke stroke;
+    void beginStroke (const juce::MouseEvent&);
+    // The step (0..15) whose button (or volume slider) is under the point, among those that
+    // show and are within the pattern's length; -1 for none.
+    int strokeStepAt (juce::Point<int> inMain, bool volumes) const;
+    void paintStepType (int step);
+    void paintStepVolume (int step, juce::Point<int> inMain);
     static void leaveTheKeyboardToTextFields (juce::Component& parent);
     //==================================================================== construction
     void createIcons();

@@ -203,6 +203,13 @@ void MainEditorComponent::buttonClicked (juce::Button* b)
         {
             if (b != stepButtons[(size_t) s].get())
                 continue;
+            // A stroke that ends where it began is no click: the first step already did what a
+            // click does when the stroke left it.
+            if (stroke.painting)
+            {
+                stepButtons[(size_t) s]->setStepTypeFromValue (processor.getStepLength (s));
+                return;
+            }
             setParameterByName ("StepLength-" + b->getName() + "-"
                                     + PluginParameterList::patternLetter (processor.getSelectedPattern()),
                                 stepButtons[(size_t) s]->getValueForStepType(), true);
@@ -269,6 +276,7 @@ void MainEditorComponent::changeListenerCallback (juce::ChangeBroadcaster* sourc
 
 void MainEditorComponent::mouseDown (const juce::MouseEvent& e)
 {
+    beginStroke (e);
     if (e.eventComponent == this && logoArea.contains (e.getPosition()))
     {
         openInfoScreen();

@@ -97,7 +97,9 @@ TEST (FolderOpener, OpensTheFolderOrSaysItCouldNotAndLeavesNoChildBehind)
         ASSERT_TRUE (done) << c.what;
         EXPECT_EQ (opened, c.opened) << c.what;
         if (c.opened)
+        {
             EXPECT_EQ (path.folder.getChildFile ("argument").loadFileAsString(), target.getFullPathName()) << "the path, as one argument";
+        }
         EXPECT_EQ (unreapedChildren(), 0) << c.what;
     }
     EXPECT_FALSE (juce::File::getCurrentWorkingDirectory().getChildFile ("INJECTED").exists());
