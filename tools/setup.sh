@@ -12,12 +12,15 @@ packages=(g++ cmake ninja-build pkg-config ccache libasound2-dev libfreetype-dev
   xvfb xauth openbox x11-utils
   locales libjack-jackd2-dev
   libflac12 libvorbisenc2 libvorbisfile3 libvorbis0a libogg0
-  dpkg-dev lintian)
+  dpkg-dev lintian appstream)
 # openbox, x11-utils: the Standalone's window is tested as a window manager sizes it (xprop).
 # locales: the tests run once more in a decimal-comma locale (de_DE.UTF-8).
 # libjack-jackd2-dev: JACK as an audio device of the Standalone (besides ALSA).
 # libflac12 ... libogg0: what the plug-in validators in ../shared/qa need at run time.
-# dpkg-dev, lintian: tools/package.sh (dpkg-shlibdeps) and the release check of the .deb.
+# dpkg-dev, lintian: tools/package.sh (dpkg-shlibdeps, dpkg-gencontrol) and the release check of
+# the .deb; appstream: the release checks validate the software-centre metainfo (appstreamcli).
+# The Debian source package's build dependencies (debian/control) are installed by its own check,
+# tests/release/check_debian_package.sh.
 
 missing=()
 for p in "${packages[@]}"; do

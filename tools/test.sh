@@ -9,10 +9,13 @@ ctest --test-dir build --output-on-failure -j 2
 
 # The release as a user installs it: the .deb through apt-get and the tarball through its
 # install.sh, each loaded in the host-level check and removed again (needs root for apt-get).
+# Then the Debian source package (debian/) as a distribution builds it: offline, against the
+# installed JUCE, with Debian's flags; linted, installed, loaded and purged the same way.
 if [ "$(id -u)" -eq 0 ]; then
   bash "$here/tests/release/check_release.sh"
+  bash "$here/tests/release/check_debian_package.sh"
 else
-  echo "test: the release check installs a package and needs root; skipped"
+  echo "test: the release checks install packages and need root; skipped"
 fi
 
 # The plug-in validators, as hosts and plug-in developers check a build (strictness 10, VST3 and

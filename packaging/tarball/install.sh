@@ -1,7 +1,8 @@
 #!/bin/sh
 # Installs Korvane for the current user, without root: the plug-ins into ~/.vst3 and ~/.lv2,
-# the programs into ~/.local/bin, the desktop entry and icon into ~/.local/share. Everything
-# it creates is listed in ~/.local/share/korvane/installed-files, which uninstall.sh reads.
+# the programs into ~/.local/bin, the desktop entry, icon and AppStream metainfo into
+# ~/.local/share. Everything it creates is listed in ~/.local/share/korvane/installed-files,
+# which uninstall.sh reads.
 set -eu
 from="$(cd "$(dirname "$0")" && pwd)"
 [ -n "${HOME:-}" ] && [ -d "$HOME" ] || { echo "install.sh: HOME is not a folder" >&2; exit 1; }
@@ -50,6 +51,8 @@ put_bundle "$from/Korvane.lv2" "$HOME/.lv2"
 put "$from/bin/korvane" "$HOME/.local/bin/korvane" 0755
 put "$from/bin/korvane-render" "$HOME/.local/bin/korvane-render" 0755
 put "$from/share/icons/hicolor/scalable/apps/korvane.svg" "$data/icons/hicolor/scalable/apps/korvane.svg" 0644
+# What software centres show of the application (AppStream), read from ~/.local/share/metainfo.
+put "$from/share/metainfo/com.velmoralab.korvane.metainfo.xml" "$data/metainfo/com.velmoralab.korvane.metainfo.xml" 0644
 # The desktop entry names the program by its full path: ~/.local/bin may not be on PATH.
 make_dir "$data/applications"
 desktop="$data/applications/korvane.desktop"
