@@ -54,6 +54,8 @@ std::unique_ptr<juce::AudioPluginInstance> load (juce::AudioPluginFormat& format
         check (description.version == KORVANE_VERSION, juce::String ("version is ") + KORVANE_VERSION + ", got " + description.version);
     if (format.getName() == "VST3")
         check (description.category == "Fx|Dynamics", "VST3 category Fx|Dynamics, got " + description.category);
+    else // the label of the plug-in's LV2 class
+        check (description.category == "Dynamics Plugin", "LV2 class Dynamics Plugin, got " + description.category);
 
     juce::String error;
     auto instance = format.createInstanceFromDescription (*types[0], 48000.0, 512, error);
@@ -160,6 +162,10 @@ void checkInstance (juce::AudioPluginInstance& plugin, bool hostKeepsOrder)
     // single program, its name is the preset's.
     if (plugin.getNumPrograms() > 0)
         check (plugin.getProgramName (plugin.getCurrentProgram()).isNotEmpty(), "program name is never empty");
+    // The presets are in Korvane's own menu: an LV2 host lists none of its own (JUCE's LV2 host
+    // shows the bundle's LV2 presets as programs).
+    if (! hostKeepsOrder)
+        check (plugin.getNumPrograms() == 0, "an LV2 host lists no presets, got " + juce::String (plugin.getNumPrograms()));
 
     using Set = juce::AudioChannelSet;
     auto layout = [] (Set in, Set out) { juce::AudioProcessor::BusesLayout l; l.inputBuses.add (in); l.outputBuses.add (out); return l; };
