@@ -48,9 +48,14 @@ KorvaneAudioProcessor::KorvaneAudioProcessor()
     editorDefaultHeight = defaultEditorHeightFor (editorHeightRatio);
     editorCurrentHeight = editorDefaultHeight.load();
 
-    // Parameters: the 300 named ones, then the 50 reserved host indices.
+    // Parameters: the 300 named ones, then the 50 reserved host indices. LV2 hosts are offered
+    // the named ones only: an LV2 plug-in's parameters are properties known by name, not slots
+    // counted by index, and the reserved ones would only fill the host's parameter lists and
+    // automation menus with 50 controls named "reserved". The named ones keep their order.
     parameterList = std::make_unique<PluginParameterList> (static_cast<ParameterChangeHandler*> (this));
-    for (int i = 0; i < PluginParameterList::numHostParameters; ++i)
+    const int offeredToHost = wrapperType == wrapperType_LV2 ? PluginParameterList::numRegistered
+                                                             : PluginParameterList::numHostParameters;
+    for (int i = 0; i < offeredToHost; ++i)
     {
         auto parameter = std::make_unique<HostParameter> (*parameterList, i);
         hostParameters[(size_t) i] = parameter.get();

@@ -69,7 +69,8 @@ public:
 
     //==================================================================== parameter list
     // The index-based parameter calls (name, value, text, default, set, indexOf) live on the
-    // list; hosts see the same 350 indices through HostParameter objects.
+    // list; hosts see the same 350 indices through HostParameter objects (LV2 hosts the 300
+    // stored ones: there is no HostParameter for a reserved index in an LV2 instance).
     PluginParameterList& getParameterList() noexcept { return *parameterList; }
     HostParameter* getHostParameter (int index) const noexcept;
 

@@ -54,6 +54,8 @@ std::unique_ptr<juce::AudioPluginInstance> load (juce::AudioPluginFormat& format
         check (description.version == KORVANE_VERSION, juce::String ("version is ") + KORVANE_VERSION + ", got " + description.version);
     if (format.getName() == "VST3")
         check (description.category == "Fx|Dynamics", "VST3 category Fx|Dynamics, got " + description.category);
+    else // the label of the plug-in's LV2 class
+        check (description.category == "Dynamics Plugin", "LV2 class Dynamics Plugin, got " + description.category);
 
     juce::String error;
     auto instance = format.createInstanceFromDescription (*types[0], 48000.0, 512, error);
@@ -84,6 +86,8 @@ juce::String nameOf (int index)
 
 // LV2 hosts read the parameters in the order of the bundle's dsp.ttl; JUCE's own LV2 host lists
 // them sorted and adds the standard "enabled" port as a bypass parameter of its own, so the order is checked on the bundle file.
+// LV2 hosts are offered the 300 stored parameters, in order, as writable and readable
+// properties; the 50 reserved indices are not described at all.
 void checkLv2ParameterOrder (const juce::File& bundle)
 {
     const auto ttl = bundle.getChildFile ("dsp.ttl").loadFileAsString();
@@ -93,9 +97,18 @@ void checkLv2ParameterOrder (const juce::File& bundle)
         const int labelStart = ttl.indexOf (pos, "rdfs:label \"") + 12;
         labels.add (ttl.substring (labelStart, ttl.indexOf (labelStart, "\"")));
     }
-    check (labels.size() == 350, "dsp.ttl lists 350 parameters, got " + juce::String (labels.size()));
-    for (int i = 0; i < juce::jmin (350, labels.size()); ++i)
+    check (labels.size() == 300, "dsp.ttl lists 300 parameters, got " + juce::String (labels.size()));
+    for (int i = 0; i < juce::jmin (300, labels.size()); ++i)
         check (labels[i] == nameOf (i), "dsp.ttl parameter " + juce::String (i) + " is " + nameOf (i) + ", got " + labels[i]);
+
+    for (const juce::String list : { "patch:writable", "patch:readable" })
+    {
+        const int start = ttl.indexOf ("\t" + list + "\n");
+        const auto entries = juce::StringArray::fromTokens (ttl.substring (start + list.length() + 2, ttl.indexOf (start, ";")), ",", "");
+        check (entries.size() == 300, list + " offers 300 parameters, got " + juce::String (entries.size()));
+        for (int i = 0; i < juce::jmin (300, entries.size()); ++i)
+            check (entries[i].trim() == "plug:" + nameOf (i), list + " entry " + juce::String (i) + " is " + nameOf (i) + ", got " + entries[i].trim());
+    }
 }
 
 void checkInstance (juce::AudioPluginInstance& plugin, bool hostKeepsOrder)
@@ -109,20 +122,22 @@ void checkInstance (juce::AudioPluginInstance& plugin, bool hostKeepsOrder)
         if (hostKeepsOrder || p != plugin.getBypassParameter())
             params.add (p);
 
+    // A VST3 host sees all 350 parameters; an LV2 host is offered the 300 stored ones.
+    const int offered = hostKeepsOrder ? 350 : 300;
     if (! hostKeepsOrder)
     {
         std::sort (params.begin(), params.end(), [] (auto* a, auto* b) { return a->getName (64) < b->getName (64); });
         std::vector<juce::String> expected;
-        for (int i = 0; i < 350; ++i)
+        for (int i = 0; i < offered; ++i)
             expected.push_back (nameOf (i));
         std::sort (expected.begin(), expected.end());
-        check (params.size() == 350, "350 parameters besides the standard enabled port, got " + juce::String (params.size()));
-        for (int i = 0; i < juce::jmin (350, params.size()); ++i)
+        check (params.size() == offered, juce::String (offered) + " parameters besides the standard enabled port, got " + juce::String (params.size()));
+        for (int i = 0; i < juce::jmin (offered, params.size()); ++i)
             check (params[i]->getName (64) == expected[(size_t) i], "parameter set holds " + expected[(size_t) i] + ", found " + params[i]->getName (64));
 
         // Put them back in index order by name for the checks below.
         juce::Array<juce::AudioProcessorParameter*> ordered;
-        for (int i = 0; i < 350; ++i)
+        for (int i = 0; i < offered; ++i)
             for (auto* p : params)
                 if (p->getName (64) == nameOf (i) && ! ordered.contains (p))
                 {
@@ -132,9 +147,9 @@ void checkInstance (juce::AudioPluginInstance& plugin, bool hostKeepsOrder)
         params = ordered;
     }
 
-    check (params.size() == 350, "350 parameters, got " + juce::String (params.size()));
+    check (params.size() == offered, juce::String (offered) + " parameters, got " + juce::String (params.size()));
 
-    for (int i = 0; i < juce::jmin (350, params.size()); ++i)
+    for (int i = 0; i < juce::jmin (offered, params.size()); ++i)
         check (params[i]->getName (64) == nameOf (i), "parameter " + juce::String (i) + " is named " + nameOf (i) + ", got " + params[i]->getName (64));
 
     if (params.size() >= 300)
@@ -160,6 +175,10 @@ void checkInstance (juce::AudioPluginInstance& plugin, bool hostKeepsOrder)
     // single program, its name is the preset's.
     if (plugin.getNumPrograms() > 0)
         check (plugin.getProgramName (plugin.getCurrentProgram()).isNotEmpty(), "program name is never empty");
+    // The presets are in Korvane's own menu: an LV2 host lists none of its own (JUCE's LV2 host
+    // shows the bundle's LV2 presets as programs).
+    if (! hostKeepsOrder)
+        check (plugin.getNumPrograms() == 0, "an LV2 host lists no presets, got " + juce::String (plugin.getNumPrograms()));
 
     using Set = juce::AudioChannelSet;
     auto layout = [] (Set in, Set out) { juce::AudioProcessor::BusesLayout l; l.inputBuses.add (in); l.outputBuses.add (out); return l; };
