@@ -424,6 +424,9 @@ void PresetManager::finishUserPresetSave (const PendingSave& save, bool written)
     // write that would load an older file of the same name over the user's edits, so not then.
     if (written && currentPreset.isEquivalentTo (save.record))
         loadUserPreset (save.name);
+    // The save's new name is an undo step of its own: an edit after it is taken back without
+    // taking the saved name with it.
+    beginNewTransaction();
 }
 
 bool PresetManager::renameFromEditor (const juce::String& typed)

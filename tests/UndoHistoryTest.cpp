@@ -134,6 +134,18 @@ TEST_F (UndoHistory, ASavedFileHoldsWhatPlayedAndTheSaveChangesNothingThatPlays)
     EXPECT_EQ (valueOf (p, "Hold"), 0.63f);
 }
 
+TEST_F (UndoHistory, AnEditAfterASaveIsUndoneWithoutTheSavedName)
+{
+    KorvaneAudioProcessor p;
+    ASSERT_TRUE (p.saveUserPreset ("Kept Name"));
+    p.setStepLength (1, 0.125f);
+    p.beginNewTransaction();
+    ASSERT_EQ (p.getCurrentPresetName(), "Kept Name*");
+    p.undo();
+    EXPECT_EQ (p.getCurrentPresetName().removeCharacters ("*"), "Kept Name");
+    EXPECT_NE (p.getStepLength (0), 0.125f);
+}
+
 // NEXT and PREV after an UNDO or REDO start from the preset that the name shows.
 TEST_F (UndoHistory, NextAndPreviousAfterUndoOrRedoLandBesideTheShownPreset)
 {
