@@ -13,11 +13,12 @@ packages=(g++ cmake ninja-build pkg-config ccache libasound2-dev libfreetype-dev
   locales libjack-jackd2-dev
   libflac12 libvorbisenc2 libvorbisfile3 libvorbis0a libogg0
   dpkg-dev lintian
-  lv2-dev sordi)
+  patch lv2-dev sordi)
 # locales: the tests run once more in a decimal-comma locale (de_DE.UTF-8).
 # libjack-jackd2-dev: JACK as an audio device of the Standalone (besides ALSA).
 # libflac12 ... libogg0: what the plug-in validators in ../shared/qa need at run time.
 # dpkg-dev, lintian: tools/package.sh (dpkg-shlibdeps) and the release check of the .deb.
+# patch: the build applies tools/juce-patches/ to its copy of JUCE's LV2 wrapper.
 # lv2-dev, sordi: the LV2 validator (lv2_validate, sord_validate) and the LV2 specifications it
 # checks the bundle against, for the Lv2BundlePassesTheLv2Validator test.
 
