@@ -1,5 +1,5 @@
 // Times built plug-ins the way a DAW runs them: loaded through JUCE's VST3 or LV2 hosting, stereo
-// at 48 kHz, a playing transport at 120 BPM, blocks of 512 and of 16 samples. Prints, for each
+// at 48 kHz, a playing transport at 120 BPM, blocks of 512, 64 and 16 samples. Prints, for each
 // plug-in given, the processing time per stereo frame (best of 9 runs) as a Markdown table.
 //
 //   korvane_host_bench LABEL FORMAT LOCATION MATCH SETUP [LABEL FORMAT LOCATION MATCH SETUP ...]
@@ -20,6 +20,7 @@
 #include <cmath>
 #include <cstdio>
 #include <iostream>
+#include <iterator>
 #include <vector>
 
 namespace
@@ -27,7 +28,8 @@ namespace
 constexpr double sampleRate = 48000.0;
 constexpr int runs = 9;
 constexpr double secondsPerRun = 4.0;
-const int blockSizes[] = { 512, 16 };
+constexpr int blockSizes[] = { 512, 64, 16 };
+constexpr int numBlockSizes = (int) std::size (blockSizes);
 
 class PlayingTransport : public juce::AudioPlayHead
 {
@@ -159,11 +161,17 @@ int main (int argc, char** argv)
         rows.push_back ({ argv[i], argv[i + 1], argv[i + 2], argv[i + 3], argv[i + 4] });
 
     // The cost of refreshing the input alone, taken off every figure.
-    double copyCost[2];
-    for (int s = 0; s < 2; ++s)
+    double copyCost[numBlockSizes];
+    for (int s = 0; s < numBlockSizes; ++s)
         copyCost[s] = bestOf (nullptr, blockSizes[s]);
 
-    std::printf ("| Setup | 512-sample blocks | 16-sample blocks |\n|---|---|---|\n");
+    std::printf ("| Setup |");
+    for (const int size : blockSizes)
+        std::printf (" %d-sample blocks |", size);
+    std::printf ("\n|---|");
+    for (int s = 0; s < numBlockSizes; ++s)
+        std::printf ("---|");
+    std::printf ("\n");
     int failures = 0;
     for (const auto& row : rows)
     {
@@ -171,15 +179,16 @@ int main (int argc, char** argv)
         auto plugin = load (row, error);
         if (plugin == nullptr)
         {
-            std::printf ("| %s | not loaded: %s | |\n", row.label.toRawUTF8(), error.toRawUTF8());
+            std::printf ("| %s | not loaded: %s |%s\n", row.label.toRawUTF8(), error.toRawUTF8(),
+                         juce::String::repeatedString (" |", numBlockSizes - 1).toRawUTF8());
             ++failures;
             continue;
         }
         configure (*plugin, row.setup);
-        double figures[2];
-        for (int s = 0; s < 2; ++s)
-            figures[s] = std::max (0.0, bestOf (plugin.get(), blockSizes[s]) - copyCost[s]);
-        std::printf ("| %s | %.2f | %.2f |\n", row.label.toRawUTF8(), figures[0], figures[1]);
+        std::printf ("| %s |", row.label.toRawUTF8());
+        for (int s = 0; s < numBlockSizes; ++s)
+            std::printf (" %.2f |", std::max (0.0, bestOf (plugin.get(), blockSizes[s]) - copyCost[s]));
+        std::printf ("\n");
         std::fflush (stdout);
         plugin->releaseResources();
     }

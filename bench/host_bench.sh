@@ -1,18 +1,22 @@
 #!/usr/bin/env bash
 # Times Korvane through JUCE's VST3 and LV2 hosting beside a pass-through plug-in built the same
 # way and, when Debian's lsp-plugins-lv2 is installed, a peer stereo gate: stereo, 48 kHz,
-# nanoseconds per stereo frame of processBlock, best of 9, blocks of 512 and 16 samples.
+# nanoseconds per stereo frame of processBlock, best of 9, blocks of 512, 64 and 16 samples.
 # Prints one Markdown table. Needs the benchmark build:
 #   KORVANE_CMAKE_ARGS=-DKORVANE_BENCHMARKS=ON tools/build.sh korvane_host_bench Korvane_VST3 \
 #     Korvane_LV2 KorvanePassThrough_VST3 KorvanePassThrough_LV2 KorvanePassThroughParameters_VST3 \
 #     KorvanePassThroughParameters_LV2
-# Usage: bench/host_bench.sh [BUILD_DIR] [BASELINE_VST3]
+# Usage: bench/host_bench.sh [BUILD_DIR] [BASELINE_VST3] [BASELINE_LV2]
 #   BASELINE_VST3: an older Korvane.vst3 bundle (a folder of that name: JUCE finds the library by
-#   it), timed in the same run for a before/after table.
+#   it), timed in the same run for a before/after table ("-" for none).
+#   BASELINE_LV2: a folder holding an older Korvane.lv2 (and, if it has one, an older
+#   KorvanePassThroughParameters.lv2), timed in the same run.
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 build="$(cd "${1:-$here/build}" && pwd)"
 baseline="${2:-}"
+[ "$baseline" != "-" ] || baseline=""
+baseline_lv2="${3:-}"
 
 bench="$build/bench/korvane_host_bench_artefacts/Release/korvane_host_bench"
 [ -x "$bench" ] || bench="$(find "$build/bench" -type f -name korvane_host_bench -perm -u+x | head -n 1)"
@@ -37,9 +41,16 @@ rows=(
   "Pass-through with 350 parameters (VST3)" vst3 "$params_vst3" - none
   "Pass-through with 350 parameters (LV2)" lv2 "$params_lv2" pass-through-parameters none
 )
+if [ -n "$baseline_lv2" ] && [ -d "$baseline_lv2/KorvanePassThroughParameters.lv2" ]; then
+  rows+=("Pass-through with 350 parameters before (LV2)" lv2 "$baseline_lv2" pass-through-parameters none)
+fi
 if [ -n "$baseline" ]; then
   rows+=("Korvane before, every effect on (VST3)" vst3 "$baseline" - effects
          "Korvane before, gate only (VST3)" vst3 "$baseline" - gate)
+fi
+if [ -n "$baseline_lv2" ]; then
+  rows+=("Korvane before, every effect on (LV2)" lv2 "$baseline_lv2" /korvane effects
+         "Korvane before, gate only (LV2)" lv2 "$baseline_lv2" /korvane gate)
 fi
 rows+=(
   "Korvane, every effect on (VST3)" vst3 "$vst3" - effects

@@ -52,4 +52,13 @@ float HostParameter::getValueForText (const juce::String& text) const
     return value;
 }
 
+void HostBypassSwitch::setValue (float switchValue)
+{
+    const bool hostBypasses = switchValue > 0.5f;
+    const bool switched = switchValue != lastSwitchValue;
+    lastSwitchValue = switchValue;
+    if ((hostBypasses || switched) && switchValue != bypass.getValue())
+        bypass.setValueNotifyingHost (switchValue);
+}
+
 } // namespace korvane

@@ -62,6 +62,8 @@ KorvaneAudioProcessor::KorvaneAudioProcessor()
         addParameter (parameter.release());
     }
     parameterList->applyDefaultsToEngine();
+    if (wrapperType == wrapperType_LV2)
+        lv2BypassSwitch = std::make_unique<HostBypassSwitch> (*hostParameters[0]);
 
     // The current preset record, the factory bank (which loads "Default"), the user presets.
     presets = std::make_unique<PresetManager> (*parameterList, static_cast<PresetHost&> (*this));
@@ -104,6 +106,18 @@ bool KorvaneAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) 
 void KorvaneAudioProcessor::prepareToPlay (double, int)
 {
     controls.resyncRequested.store (true);
+
+    // An LV2 host learns a parameter's value only from a message of the plug-in. JUCE's LV2
+    // wrapper prepares the processor once, when the host instantiates the plug-in (not on the
+    // audio thread), after it has begun to listen for changes: every stored value is announced
+    // here, and the wrapper sends them all with the first block.
+    if (wrapperType == wrapperType_LV2)
+    {
+        HostIndexSet stored;
+        for (int i = 0; i < PluginParameterList::numRegistered; ++i)
+            stored.set ((size_t) i);
+        notifyHost (stored);
+    }
 }
 
 void KorvaneAudioProcessor::setFollowHostPosition (bool shouldFollow) noexcept
@@ -191,6 +205,8 @@ juce::AudioProcessorEditor* KorvaneAudioProcessor::createEditor()
 
 juce::AudioProcessorParameter* KorvaneAudioProcessor::getBypassParameter() const
 {
+    if (lv2BypassSwitch != nullptr)
+        return lv2BypassSwitch.get();
     return hostParameters[0];
 }
 

@@ -204,6 +204,8 @@ private:
 
     std::unique_ptr<PluginParameterList> parameterList;
     std::array<HostParameter*, PluginParameterList::numHostParameters> hostParameters {};
+    // Under LV2, what the wrapper is given as the bypass parameter (see HostBypassSwitch).
+    std::unique_ptr<HostBypassSwitch> lv2BypassSwitch;
     std::unique_ptr<InternalValueStore> internalValues;
 
     std::unique_ptr<SettingsFile> settingsFile;

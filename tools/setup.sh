@@ -13,7 +13,7 @@ packages=(g++ cmake ninja-build pkg-config ccache libasound2-dev libfreetype-dev
   locales libjack-jackd2-dev
   libflac12 libvorbisenc2 libvorbisfile3 libvorbis0a libogg0
   dpkg-dev lintian appstream
-  lv2-dev sordi)
+  patch lv2-dev sordi)
 # openbox, x11-utils: the Standalone's window is tested as a window manager sizes it (xprop).
 # locales: the tests run once more in a decimal-comma locale (de_DE.UTF-8).
 # libjack-jackd2-dev: JACK as an audio device of the Standalone (besides ALSA).
@@ -22,6 +22,7 @@ packages=(g++ cmake ninja-build pkg-config ccache libasound2-dev libfreetype-dev
 # the .deb; appstream: the release checks validate the software-centre metainfo (appstreamcli).
 # The Debian source package's build dependencies (debian/control) are installed by its own check,
 # tests/release/check_debian_package.sh.
+# patch: the build applies tools/juce-patches/ to its copy of JUCE's LV2 wrapper.
 # lv2-dev, sordi: the LV2 validator (lv2_validate, sord_validate) and the LV2 specifications it
 # checks the bundle against, for the Lv2BundlePassesTheLv2Validator test.
 

@@ -250,9 +250,10 @@ void checkStateRoundTrip (juce::AudioPluginInstance& saved, juce::AudioPluginIns
     }
     const auto savedParameters = storedParameters (saved, hostAddsBypass);
     const auto openedParameters = storedParameters (opened, hostAddsBypass);
-    // Under LV2 the bypass belongs to the host: the wrapper sets Bypass from the host's standard
-    // "enabled" port before every block, and the host saves and restores that port itself.
-    const auto valueFor = [hostAddsBypass] (int i) { return hostAddsBypass && i == 0 ? 0.0f : (float) (i + 1) / 302.0f; };
+    // Under LV2 the host's own bypass switch (the standard "enabled" port) sets Bypass only when
+    // it changes or while it bypasses; with the host not bypassing, a Bypass of its own is saved
+    // and restored like every value.
+    const auto valueFor = [] (int i) { return (float) (i + 1) / 302.0f; };
     for (int i = 0; i < 300; ++i)
         if (savedParameters[(size_t) i] != nullptr)
             savedParameters[(size_t) i]->setValue (valueFor (i));
