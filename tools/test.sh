@@ -13,7 +13,11 @@ ctest --test-dir build --output-on-failure -j 2
 # installed JUCE, with Debian's flags; linted, installed, loaded and purged the same way.
 if [ "$(id -u)" -eq 0 ]; then
   bash "$here/tests/release/check_release.sh"
-  bash "$here/tests/release/check_debian_package.sh"
+  if [ "${KORVANE_DEBIAN_CHECK:-1}" != 0 ]; then
+    bash "$here/tests/release/check_debian_package.sh"
+  else
+    echo "test: the Debian source package check is left out (KORVANE_DEBIAN_CHECK=0)"
+  fi
 else
   echo "test: the release checks install packages and need root; skipped"
 fi

@@ -38,6 +38,7 @@ trap 'rm -rf "$work"' EXIT
 
 # ---- The source, as a clean checkout holds it ------------------------------------------------
 # The tracked files and new ones git does not ignore, as they are in the working tree.
+git rev-parse --is-inside-work-tree > /dev/null 2>&1 || { echo "debian: $here is not a git checkout" >&2; exit 1; }
 src="$work/korvane-$version"
 mkdir -p "$src"
 git ls-files -z --cached --others --exclude-standard |
