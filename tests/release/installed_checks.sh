@@ -42,8 +42,19 @@ appstream_tree() { # root of the tree (the folder holding share/ or usr/)
 
 # Installs a package with apt-get as a user does, loads the installed VST3 and LV2 from the
 # system folders, runs both programs from PATH, purges the package and finds none of its files
-# left (folders that existed before, such as /usr/lib/lv2, may stay).
+# left (folders that existed before, such as /usr/lib/lv2, may stay). One such check at a time
+# on a machine: two test runs at once would purge each other's package.
 installed_deb() { # package file
+  local lock
+  exec {lock}> /var/lock/korvane-installed-check.lock
+  if ! flock -n "$lock"; then
+    step "waiting for another run's installed-package check"
+    flock "$lock"
+  fi
+  installed_deb_checks "$1"
+  exec {lock}>&-
+}
+installed_deb_checks() { # package file
   local deb="$1" p left
   if dpkg-query -W -f='${Status}' korvane 2>/dev/null | grep -q "installed"; then
     step "purging the korvane package of an earlier run"
