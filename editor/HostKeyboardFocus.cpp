@@ -1,5 +1,7 @@
 #include "editor/HostKeyboardFocus.h"
 
+#include "editor/FrameworkDisplay.h"
+
 #include <xcb/xcb.h>
 
 #include <cstdlib>
@@ -173,6 +175,10 @@ void HostKeyboardFocus::giveBack (juce::ComponentPeer* peer)
     if (own == XCB_NONE || hostWindow == 0 || connection == nullptr || connection->xcb == nullptr)
         return;
 
+    // The framework moves the keyboard to the editor's window on a button press, on its own
+    // connection, where the request may still wait in a buffer: read the focus only once the
+    // server has done it, or the editor would keep the keyboard after all.
+    frameworkdisplay::flush();
     const auto focus = connection->focus();
     const auto host = (xcb_window_t) hostWindow;
     if (focus == XCB_NONE || ! connection->isWithin (focus, own) || ! connection->isViewable (host))

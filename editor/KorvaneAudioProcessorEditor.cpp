@@ -1,5 +1,6 @@
 #include "editor/KorvaneAudioProcessorEditor.h"
 
+#include "editor/FrameworkDisplay.h"
 #include "editor/HostKeyboardFocus.h"
 #include "editor/MainEditorComponent.h"
 #include "editor/ResizerForEditor.h"
@@ -59,6 +60,7 @@ KorvaneAudioProcessorEditor::KorvaneAudioProcessorEditor (KorvaneAudioProcessor&
     // The Standalone's window is its own, and keeps its keys (Ctrl+Z and the rest).
     if (processor.wrapperType != juce::AudioProcessor::wrapperType_Standalone)
     {
+        frameworkdisplay::answerErrorsAboutVanishedWindows();
         hostKeyboard = std::make_unique<HostKeyboardFocus>();
         addMouseListener (this, true);
         juce::Desktop::getInstance().addFocusChangeListener (this);
@@ -136,7 +138,10 @@ bool KorvaneAudioProcessorEditor::keyPressed (const juce::KeyPress& key)
 void KorvaneAudioProcessorEditor::mouseEnter (const juce::MouseEvent&)
 {
     if (hostKeyboard != nullptr)
+    {
         hostKeyboard->notePointerOver (getPeer());
+        takeKeysOnlyWhileATextFieldIsEdited();
+    }
 }
 
 void KorvaneAudioProcessorEditor::mouseUp (const juce::MouseEvent&)
@@ -159,8 +164,17 @@ bool KorvaneAudioProcessorEditor::holdsTheKeyboard() const
 
 void KorvaneAudioProcessorEditor::handKeyboardToHost()
 {
-    if (hostKeyboard != nullptr && isShowing() && ! holdsTheKeyboard())
+    if (hostKeyboard == nullptr || ! isShowing())
+        return;
+    takeKeysOnlyWhileATextFieldIsEdited();
+    if (! holdsTheKeyboard())
         hostKeyboard->giveBack (getPeer());
+}
+
+void KorvaneAudioProcessorEditor::takeKeysOnlyWhileATextFieldIsEdited()
+{
+    if (auto* peer = getPeer())
+        frameworkdisplay::takeKeys ((unsigned long) (juce::pointer_sized_uint) peer->getNativeHandle(), holdsTheKeyboard());
 }
 
 void KorvaneAudioProcessorEditor::paint (juce::Graphics& g)

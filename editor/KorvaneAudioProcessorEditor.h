@@ -68,6 +68,7 @@ private:
     // A text field of the editor being edited, or the info screen open (it takes Escape).
     bool holdsTheKeyboard() const;
     void handKeyboardToHost();
+    void takeKeysOnlyWhileATextFieldIsEdited();
 
     KorvaneAudioProcessor& processor;
     std::unique_ptr<HostKeyboardFocus> hostKeyboard;

@@ -6,7 +6,7 @@ set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 
 packages=(g++ cmake ninja-build pkg-config ccache libasound2-dev libfreetype-dev libx11-dev
-  libxcb1-dev libxext-dev libxinerama-dev libxrandr-dev libxcursor-dev libxrender-dev libpng-dev
+  libxcb1-dev libxext-dev libxtst-dev libxinerama-dev libxrandr-dev libxcursor-dev libxrender-dev libpng-dev
   libjpeg-dev zlib1g-dev libgtest-dev libbenchmark-dev fontconfig-config fonts-dejavu-core
   fonts-roboto-unhinted
   xvfb xauth openbox x11-utils
@@ -14,6 +14,7 @@ packages=(g++ cmake ninja-build pkg-config ccache libasound2-dev libfreetype-dev
   libflac12 libvorbisenc2 libvorbisfile3 libvorbis0a libogg0
   dpkg-dev lintian appstream
   patch lv2-dev sordi)
+# libxtst-dev: the window tests type keys and move the pointer through the X server (XTest).
 # openbox, x11-utils: the Standalone's window is tested as a window manager sizes it (xprop).
 # locales: the tests run once more in a decimal-comma locale (de_DE.UTF-8).
 # libjack-jackd2-dev: JACK as an audio device of the Standalone (besides ALSA).

@@ -5,6 +5,7 @@
 #include "WindowDriver.h"
 
 #include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
 // Xlib names its key event type KeyPress, the framework its key class.
@@ -96,6 +97,56 @@ struct EmbeddedInAHostWindow
         }
     }
 
+    // The pointer moves over the centre of `c` and a key is typed, both as real input through
+    // the server (XTest): the server routes the key by its own rules, to whichever window asks.
+    void pointerOver (juce::Component& c)
+    {
+        const auto p = live.editor->getLocalPoint (&c, c.getLocalBounds().getCentre());
+        int x = 0, y = 0;
+        ::Window child = 0;
+        XTranslateCoordinates (display, editorWindow(), DefaultRootWindow (display), p.x, p.y, &x, &y, &child);
+        XTestFakeMotionEvent (display, -1, x, y, CurrentTime);
+        settle();
+    }
+    void typeFromTheServer (KeySym symbol)
+    {
+        const auto code = XKeysymToKeycode (display, symbol);
+        XTestFakeKeyEvent (display, code, True, CurrentTime);
+        XTestFakeKeyEvent (display, code, False, CurrentTime);
+        settle();
+    }
+    void settle() const
+    {
+        for (int i = 0; i < 20; ++i)
+        {
+            XSync (display, False);
+            deliverPostedMessages();
+            juce::Thread::sleep (2);
+        }
+    }
+    // The next key press that reached the host's window, if one did.
+    bool hostReceivedKey (XKeyEvent& key)
+    {
+        XEvent e {};
+        for (int i = 0; i < 50; ++i)
+        {
+            XSync (display, False);
+            if (XCheckTypedWindowEvent (display, host, xKeyPressEvent, &e))
+            {
+                key = e.xkey;
+                return true;
+            }
+            juce::Thread::sleep (2);
+        }
+        return false;
+    }
+    void forgetKeysReceived()
+    {
+        XSync (display, False);
+        XEvent e;
+        while (XCheckTypedWindowEvent (display, host, xKeyPressEvent, &e)) {}
+    }
+
     testsupport::LiveEditor live;
     Display* display = nullptr;
     ::Window host = 0;
@@ -141,4 +192,44 @@ TEST (HostKeysInAWindow, AfterAClickTheHostsWindowHasTheKeyboardAgainUnlessAText
     embedded.clickFromTheServer (main.getSaveDialog().getCancelButton());
     EXPECT_FALSE (main.getSaveDialog().isVisible());
     EXPECT_EQ (embedded.focus(), embedded.host) << "once the dialog is closed the keys are the host's";
+}
+
+// A toolkit's top-level window keeps the keyboard on itself, with the editor inside it: the
+// server then sends a key typed while the pointer is over the editor to the editor's window, if
+// that window asks for keys. The editor asks for them only while a text field is being edited,
+// so the host's own keys (space: play and stop) reach the host as typed, not handed on.
+TEST (HostKeysInAWindow, AKeyTypedOverTheEditorGoesStraightToTheHostWindowHoldingTheKeyboard)
+{
+    KorvaneAudioProcessor processor { thisPlugin::setup() };
+    EmbeddedInAHostWindow embedded (processor);
+    auto& main = embedded.live.main;
+    ASSERT_EQ (embedded.focus(), embedded.host);
+
+    const float before = processor.getStepLength (2);
+    embedded.pointerOver (main.getStepButton (2));
+    embedded.forgetKeysReceived();
+    embedded.typeFromTheServer (XK_space);
+    XKeyEvent key {};
+    ASSERT_TRUE (embedded.hostReceivedKey (key)) << "the host saw the space bar";
+    EXPECT_EQ (XLookupKeysym (&key, 0), (KeySym) XK_space);
+    EXPECT_FALSE (key.send_event) << "as the server delivered it, not as the editor handed it on";
+    EXPECT_EQ (processor.getStepLength (2), before);
+
+    // Once the SAVE dialog is open, what is typed goes into its name field.
+    embedded.clickFromTheServer (embedded.live.button ("SAVE"));
+    ASSERT_TRUE (main.getSaveDialog().isVisible());
+    embedded.pointerOver (main.getSaveDialog().getNameEditor());
+    embedded.forgetKeysReceived();
+    embedded.typeFromTheServer (XK_x);
+    EXPECT_TRUE (main.getSaveDialog().getNameEditor().getText().endsWith ("x")) << main.getSaveDialog().getNameEditor().getText();
+    EXPECT_FALSE (embedded.hostReceivedKey (key)) << "the typing is the dialog's";
+
+    embedded.clickFromTheServer (main.getSaveDialog().getCancelButton());
+    embedded.pointerOver (main.getStepButton (5));
+    embedded.forgetKeysReceived();
+    embedded.typeFromTheServer (XK_space);
+    ASSERT_TRUE (embedded.hostReceivedKey (key)) << "with the dialog closed the keys are the host's again";
+    EXPECT_FALSE (key.send_event);
+    XTestFakeMotionEvent (embedded.display, -1, 1900, 1060, CurrentTime);
+    XSync (embedded.display, False);
 }
