@@ -1,8 +1,9 @@
 // Cost of KorvaneAudioProcessor::processBlock per stereo sample, and the realtime factor at
 // 48 kHz, for the gate alone, every effect on (with ping-pong echo) and bypass, at several
 // block sizes; a pass-through processor gives the floor of a host calling a plug-in.
+#include "entry/ThisPlugin.h"
 #include "plugin/KorvaneAudioProcessor.h"
-#include "tools/RenderPlayHead.h"
+#include "render/RenderPlayHead.h"
 #include "BenchSignals.h"
 #include "PassThroughProcessor.h"
 
@@ -85,7 +86,7 @@ void runBlocks (benchmark::State& state, juce::AudioProcessor& processor, korvan
 
 void korvaneBlock (benchmark::State& state, Setup setup)
 {
-    auto processor = std::make_unique<korvane::KorvaneAudioProcessor>();
+    auto processor = std::make_unique<korvane::KorvaneAudioProcessor> (korvane::thisPlugin::setup());
     configure (*processor, setup);
     korvane::RenderPlayHead playHead (120.0, 0.0, true, sampleRate);
     runBlocks (state, *processor, playHead);

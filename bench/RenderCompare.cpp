@@ -9,8 +9,9 @@
 //   ... [FILTER]                           only the cases whose name contains FILTER
 //
 // Exits 1 when a compared case differs by more than float32 rounding, or a reference is missing.
+#include "entry/ThisPlugin.h"
 #include "plugin/KorvaneAudioProcessor.h"
-#include "tools/DemoSignal.h"
+#include "render/DemoSignal.h"
 
 #include <juce_events/juce_events.h>
 
@@ -228,7 +229,7 @@ std::vector<Case> makeCases (KorvaneAudioProcessor& probe)
 
 std::vector<float> render (const Case& c)
 {
-    KorvaneAudioProcessor p;
+    KorvaneAudioProcessor p { korvane::thisPlugin::setup() };
     const auto set = c.channels == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
     juce::AudioProcessor::BusesLayout layout;
     layout.inputBuses.add (set);
@@ -294,7 +295,7 @@ double difference (float a, float b)
 
 int run (const std::string& mode, const std::string& folder, const std::string& filter)
 {
-    KorvaneAudioProcessor probe;
+    KorvaneAudioProcessor probe { korvane::thisPlugin::setup() };
     const auto cases = makeCases (probe);
     juce::File (folder).createDirectory();
 

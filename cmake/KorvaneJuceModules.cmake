@@ -4,11 +4,26 @@
 # compiles the module again (the host-level check used to compile seven of them a second time).
 # Here the sources are taken off the module targets, which keep their include paths, definitions
 # and system libraries, and compiled in two object libraries instead:
-#   korvane_juce_base     the modules below the audio-processor level, shared by the plug-in's
+#   korvane_juce_base     the modules below the audio-processor level, shared by the product's
 #                         code and the host-level check;
-#   korvane_juce_plugin   the audio-processor level the plug-in uses without plug-in hosting.
-# korvane_compile_juce_modules_like() gives both exactly the compile flags of the plug-in's shared
-# code, so the objects are the ones the plug-in compiled for itself before.
+#   korvane_juce_plugin   the audio-processor level the product uses without plug-in hosting.
+# korvane_compile_juce_modules_like() gives both exactly the compile flags of the product's code
+# (the library korvane_core), so the objects are the ones it would compile for itself.
+
+# The JUCE settings that every target reading JUCE's headers over these objects must agree on:
+# a target that read them with other settings would build one program two ways. Every such
+# target links this list (the product's code, the pass-through plug-ins, the host programs).
+add_library(korvane_juce_settings INTERFACE)
+target_compile_definitions(korvane_juce_settings INTERFACE
+  JUCE_WEB_BROWSER=0
+  JUCE_USE_CURL=0
+  JUCE_USE_FLAC=0
+  JUCE_USE_OGGVORBIS=0
+  JUCE_VST3_CAN_REPLACE_VST2=0
+  JUCE_DISPLAY_SPLASH_SCREEN=0
+  JUCE_REPORT_APP_USAGE=0
+  JUCE_STRICT_REFCOUNTEDPOINTER=1
+  JUCE_MODAL_LOOPS_PERMITTED=0)
 
 # Longest first: Ninja starts ready steps in the order they are listed, and juce_gui_basics is
 # the longest single step of the build.
@@ -40,13 +55,13 @@ list(FILTER KORVANE_JUCE_PROCESSORS_SOURCES INCLUDE REGEX "/juce_audio_processor
 add_library(korvane_juce_base OBJECT ${KORVANE_JUCE_BASE_SOURCES})
 add_library(korvane_juce_plugin OBJECT ${KORVANE_JUCE_PLUGIN_SOURCES})
 
-# Compiles both object libraries with the flags of `target` (the plug-in's shared code): its own
+# Compiles both object libraries with the flags of `target` (the product's code): its own
 # definitions, include paths and options, the libraries it links (modules and flag targets) and
 # its visibility. Call it after everything is linked to `target`.
 function(korvane_compile_juce_modules_like target)
   get_target_property(links ${target} LINK_LIBRARIES)
   # Compiled by `target` itself, not module code.
-  list(REMOVE_ITEM links juce::juce_audio_plugin_client_utils KorvaneResources)
+  list(REMOVE_ITEM links KorvaneResources)
   foreach(lib korvane_juce_base korvane_juce_plugin)
     target_link_libraries(${lib} PRIVATE ${links})
     target_compile_definitions(${lib} PRIVATE $<TARGET_PROPERTY:${target},COMPILE_DEFINITIONS>)

@@ -104,7 +104,8 @@ InfoComponent::InfoComponent (KorvaneAudioProcessor& p, InfoScreenHost& host, co
     timingOffsetButton.setClickingTogglesState (true);
 
     const auto name = formatName (processor.wrapperType);
-    aboutText.setText (juce::String ("Korvane v" JucePlugin_VersionString) + (name.isNotEmpty() ? " (" + name + ")" : juce::String()) + "\n\n"
+    const auto& identity = processor.getIdentity();
+    aboutText.setText (identity.name + " v" + identity.version + (name.isNotEmpty() ? " (" + name + ")" : juce::String()) + "\n\n"
                        "velmoralab.example\n"
                        "social: @velmoralab\n\n"
                        "concept: the Velmora sound team\n"

@@ -65,7 +65,7 @@ namespace
 MainEditorComponent::MainEditorComponent (KorvaneAudioProcessor& p, KorvaneAudioProcessorEditor& e)
     : processor (p), editor (e), parameters (p.getParameterList()), internalValues (p.getInternalValues()),
       layout (e.getLayout()),
-      titleText ("Korvane v" JucePlugin_VersionString)
+      titleText (p.getIdentity().name + " v" + p.getIdentity().version)
 {
     setName ("MainEditorComponent");
     setOpaque (true);

@@ -164,7 +164,7 @@ void MainEditorComponent::restoreDefaultSize()
 
 void MainEditorComponent::openWebSite()
 {
-    if (! juce::URL ("https://velmoralab.example").launchInDefaultBrowser())
+    if (! juce::URL (processor.getIdentity().makerWebsite).launchInDefaultBrowser())
         setStatusLasting ("ERROR: the INTERNET ACCESS is denied by your OS !!!");
 }
 

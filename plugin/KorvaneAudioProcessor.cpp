@@ -31,10 +31,11 @@ void KorvaneAudioProcessor::setEditorHeightRatio (float ratio)
     settingsFile->setEditorHeightRatio (ratio);
 }
 
-KorvaneAudioProcessor::KorvaneAudioProcessor()
+KorvaneAudioProcessor::KorvaneAudioProcessor (ProcessorSetup setup)
     : juce::AudioProcessor (BusesProperties()
                                 .withInput ("Input", juce::AudioChannelSet::stereo(), true)
-                                .withOutput ("Output", juce::AudioChannelSet::stereo(), true))
+                                .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
+      identity (std::move (setup.identity))
 {
     // The pattern clipboard starts as 4 beats of full ShortSteps, without triplets.
     clipboardPattern.lengthBeats = 4;
@@ -66,7 +67,7 @@ KorvaneAudioProcessor::KorvaneAudioProcessor()
         lv2BypassSwitch = std::make_unique<HostBypassSwitch> (*hostParameters[0]);
 
     // The current preset record, the factory bank (which loads "Default"), the user presets.
-    presets = std::make_unique<PresetManager> (*parameterList, static_cast<PresetHost&> (*this));
+    presets = std::make_unique<PresetManager> (*parameterList, static_cast<PresetHost&> (*this), identity.name);
     presets->buildFactoryBank();
     openPresetsFolder();
     patternCommands = std::make_unique<PatternCommands> (static_cast<PatternCommandTarget&> (*this), clipboardPattern);
@@ -315,8 +316,3 @@ void KorvaneAudioProcessor::setInternalValue (const juce::String& key, const juc
 
 } // namespace korvane
 
-
-juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
-{
-    return new korvane::KorvaneAudioProcessor();
-}

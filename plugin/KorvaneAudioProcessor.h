@@ -1,10 +1,10 @@
 #pragma once
 
 #include "plugin/HostParameter.h"
+#include "plugin/ProcessorSetup.h"
 #include "processor/EngineParameters.h"
 #include "processor/GatePipeline.h"
 #include "processor/HostTransport.h"
-#include "plugin/HostParameter.h"
 #include "processor/InternalValueStore.h"
 #include "processor/ParameterRouting.h"
 #include "processor/PatternStorage.h"
@@ -31,11 +31,15 @@ class KorvaneAudioProcessor : public juce::AudioProcessor,
                               private PatternCommandTarget
 {
 public:
-    KorvaneAudioProcessor();
+    // The plug-in named by `setup`'s identity: what hosts, the state chunk, preset records and
+    // the editor show of it.
+    explicit KorvaneAudioProcessor (ProcessorSetup setup);
     ~KorvaneAudioProcessor() override;
 
+    const ProductIdentity& getIdentity() const noexcept { return identity; }
+
     //==================================================================== host-facing
-    const juce::String getName() const override { return "Korvane"; }
+    const juce::String getName() const override { return identity.name; }
     void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
     void releaseResources() override {}
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
@@ -197,6 +201,7 @@ private:
     void openPresetsFolder();
 
     //==================================================================== members
+    const ProductIdentity identity;
     EngineParameters engine;
     EngineControls controls;
     PatternStorage patterns;

@@ -99,7 +99,7 @@ bool KorvaneAudioProcessor::renamePresetFromEditor (const juce::String& typed)
 
 bool KorvaneAudioProcessor::saveUserPreset (const juce::String& name)
 {
-    const auto metadata = createPresetMetadata (getTotalNumInputChannels(), getTotalNumOutputChannels(), getSampleRate());
+    const auto metadata = createPresetMetadata (identity.version, getTotalNumInputChannels(), getTotalNumOutputChannels(), getSampleRate());
     // The file is written outside the preset lock: a host restoring a project, or the audio
     // thread's preset work, never waits for the disk.
     std::optional<PresetManager::PendingSave> save;

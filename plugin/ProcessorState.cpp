@@ -19,6 +19,7 @@ void KorvaneAudioProcessor::setChannelName (const juce::String& name)
 void KorvaneAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
     StateChunk::Contents contents;
+    contents.pluginName = identity.name;
     {
         const juce::ScopedLock lock (presets->getLock());
         contents.programName = presets->getCurrentPresetName();
@@ -45,7 +46,7 @@ void KorvaneAudioProcessor::setStateInformation (const void* data, int sizeInByt
 bool KorvaneAudioProcessor::restoreState (const void* data, int sizeInBytes)
 {
     // Reading and checking need no lock; a chunk that is refused changes nothing.
-    const auto restored = StateChunk::read (data, sizeInBytes, *parameterList);
+    const auto restored = StateChunk::read (data, sizeInBytes, *parameterList, identity.name);
     if (! restored.has_value())
         return false;
 

@@ -38,7 +38,8 @@ namespace
     }
 }
 
-PresetManager::PresetManager (PluginParameterList& p, PresetHost& h) : parameters (p), host (h)
+PresetManager::PresetManager (PluginParameterList& p, PresetHost& h, const juce::String& name)
+    : parameters (p), host (h), pluginName (name)
 {
     currentPreset = createPresetRecord();
 }
@@ -46,7 +47,7 @@ PresetManager::PresetManager (PluginParameterList& p, PresetHost& h) : parameter
 //==============================================================================
 juce::ValueTree PresetManager::createPresetRecord() const
 {
-    return korvane::createPresetRecord (parameters, getCurrentPresetName());
+    return korvane::createPresetRecord (parameters, pluginName, getCurrentPresetName());
 }
 
 void PresetManager::capturePresetValues()

@@ -33,7 +33,8 @@ public:
 class PresetManager
 {
 public:
-    PresetManager (PluginParameterList& parameters, PresetHost& host);
+    // Records carry `pluginName` as the plug-in that made them.
+    PresetManager (PluginParameterList& parameters, PresetHost& host, const juce::String& pluginName);
 
     juce::CriticalSection& getLock() const noexcept { return lock; }
     void attachUndoManager (juce::UndoManager* manager) noexcept { undo = manager; }
@@ -122,6 +123,7 @@ private:
 
     PluginParameterList& parameters;
     PresetHost& host;
+    const juce::String pluginName;
     juce::UndoManager* undo = nullptr;
     mutable juce::CriticalSection lock;
 

@@ -6,11 +6,12 @@
 namespace korvane
 {
 
-juce::StringPairArray createPresetMetadata (int numInputChannels, int numOutputChannels, double sampleRate)
+juce::StringPairArray createPresetMetadata (const juce::String& pluginVersion, int numInputChannels, int numOutputChannels,
+                                           double sampleRate)
 {
     using S = juce::SystemStats;
     juce::StringPairArray m;
-    m.set ("PluginVersion", JucePlugin_VersionString);
+    m.set ("PluginVersion", pluginVersion);
     m.set ("PresetType", "User");
     m.set ("LastSaved", juce::Time::getCurrentTime().toString (true, true, true, false));
     m.set ("Host", juce::PluginHostType().getHostDescription());

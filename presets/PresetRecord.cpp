@@ -44,10 +44,11 @@ int PresetRecord::readInteger (const juce::var& stored, int fallback, int minimu
     return (int) juce::jlimit ((double) minimum, (double) maximum, std::trunc (*d));
 }
 
-juce::ValueTree createPresetRecord (const PluginParameterList& parameters, const juce::String& name)
+juce::ValueTree createPresetRecord (const PluginParameterList& parameters, const juce::String& pluginName,
+                                    const juce::String& name)
 {
     juce::ValueTree record (PresetRecord::type);
-    record.setProperty (PresetRecord::pluginName, PresetRecord::productName, nullptr);
+    record.setProperty (PresetRecord::pluginName, pluginName, nullptr);
     record.setProperty (PresetRecord::presetName, name, nullptr);
 
     // A fresh record: one child per parameter in index order, nothing to look up.

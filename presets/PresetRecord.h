@@ -22,7 +22,6 @@ namespace PresetRecord
     inline const juce::Identifier presetType { "PresetType" };
     inline const juce::Identifier parameterName { "ParameterName" };
     inline const juce::Identifier value { "Value" };
-    inline const char* const productName = "Korvane";
 
     // The child naming the parameter, or an invalid tree. Tries the child at the parameter's
     // own position first, since records normally list parameters in index order.
@@ -37,8 +36,10 @@ namespace PresetRecord
     int readInteger (const juce::var& stored, int fallback, int minimum, int maximum);
 }
 
-// A new record named `name` that holds every parameter's present value.
-juce::ValueTree createPresetRecord (const PluginParameterList& parameters, const juce::String& name);
+// A new record of the plug-in `pluginName`, named `name`, that holds every parameter's present
+// value.
+juce::ValueTree createPresetRecord (const PluginParameterList& parameters, const juce::String& pluginName,
+                                    const juce::String& name);
 
 // Writes every parameter's present value into the record, in index order.
 void capturePresetValues (juce::ValueTree& record, const PluginParameterList& parameters, juce::UndoManager* undo);

@@ -35,7 +35,7 @@ int StateChunk::parseLeadingInteger (const juce::String& text)
 std::unique_ptr<juce::XmlElement> StateChunk::createElement (const Contents& c, const PluginParameterList& parameters)
 {
     auto xml = std::make_unique<juce::XmlElement> ("Q7PLUGINSETTINGS");
-    xml->setAttribute ("pluginName", "Korvane");
+    xml->setAttribute ("pluginName", c.pluginName);
     xml->setAttribute ("defaultEditorHeight", juce::String (c.defaultEditorHeight));
     xml->setAttribute ("lastEditorHeight", juce::String (c.lastEditorHeight));
     xml->setAttribute ("colourSchemeBrightnessAsDouble", formatNumber (c.colourSchemeBrightness));
@@ -127,12 +127,13 @@ static double restoredInternalValue (int index, double value)
     }
 }
 
-std::optional<StateChunk::Restored> StateChunk::read (const void* data, int sizeInBytes, const PluginParameterList& parameters)
+std::optional<StateChunk::Restored> StateChunk::read (const void* data, int sizeInBytes, const PluginParameterList& parameters,
+                                                     const juce::String& pluginName)
 {
     const auto xml = unwrap (data, sizeInBytes);
     if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase ("Q7PLUGINSETTINGS"))
         return std::nullopt;
-    if (! xml->hasAttribute ("pluginName") || xml->getStringAttribute ("pluginName") != "Korvane")
+    if (! xml->hasAttribute ("pluginName") || xml->getStringAttribute ("pluginName") != pluginName)
         return std::nullopt;
 
     Restored r;

@@ -23,6 +23,7 @@ namespace StateChunk
 
     struct Contents
     {
+        juce::String pluginName;       // the plug-in that wrote the chunk
         int defaultEditorHeight = 0;
         int lastEditorHeight = 0;
         double colourSchemeBrightness = 0.3;
@@ -64,8 +65,9 @@ namespace StateChunk
     std::unique_ptr<juce::XmlElement> unwrap (const void* data, int sizeInBytes);
 
     // Nothing when the chunk cannot be unwrapped or parsed, has another tag, or does not name
-    // "Korvane" as its plug-in.
-    std::optional<Restored> read (const void* data, int sizeInBytes, const PluginParameterList& parameters);
+    // `pluginName` as its plug-in.
+    std::optional<Restored> read (const void* data, int sizeInBytes, const PluginParameterList& parameters,
+                                  const juce::String& pluginName);
 }
 
 } // namespace korvane

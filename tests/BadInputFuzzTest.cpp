@@ -1,6 +1,7 @@
 // Seeded mutation tests: thousands of damaged state chunks and preset files, the same ones on
 // every run. Whatever the damage, the plug-in must not crash, must keep every parameter a
 // finite number within 0..1, and a refused input must change nothing.
+#include "entry/ThisPlugin.h"
 #include "PresetTestSupport.h"
 
 #include <cmath>
@@ -70,12 +71,12 @@ namespace
 
 TEST_F (BadInputFuzz, DamagedStateChunksNeverCrashOrLeaveInsaneValues)
 {
-    KorvaneAudioProcessor source;
+    KorvaneAudioProcessor source { thisPlugin::setup() };
     source.loadFactoryPreset (26);
     juce::MemoryBlock good;
     source.getStateInformation (good);
 
-    KorvaneAudioProcessor p;
+    KorvaneAudioProcessor p { thisPlugin::setup() };
     juce::Random random (20261213);
     int refused = 0;
     for (int n = 0; n < 3000; ++n)
@@ -107,7 +108,7 @@ TEST_F (BadInputFuzz, DamagedStateChunksNeverCrashOrLeaveInsaneValues)
 
 TEST_F (BadInputFuzz, DamagedPresetFilesNeverCrashOrLeaveInsaneValues)
 {
-    KorvaneAudioProcessor source;
+    KorvaneAudioProcessor source { thisPlugin::setup() };
     source.loadFactoryPreset (25);
     ASSERT_TRUE (source.saveUserPreset ("Seed"));
     juce::MemoryBlock compressed;
@@ -117,7 +118,7 @@ TEST_F (BadInputFuzz, DamagedPresetFilesNeverCrashOrLeaveInsaneValues)
     const auto plainText = UserPresetFiles::createPresetDocument (UserPresetFiles::readPresetFile (fileFor ("Seed")));
     const auto plain = plainPresetFile (plainText);
 
-    KorvaneAudioProcessor p;
+    KorvaneAudioProcessor p { thisPlugin::setup() };
     juce::Random random (4242);
     const auto target = fileFor ("Fuzz");
     for (int n = 0; n < 1500; ++n)
@@ -155,7 +156,7 @@ TEST_F (BadInputFuzz, AZlibBodyThatInflatesTooFarIsRefused)
     ASSERT_LT (out.getDataSize(), 1024u * 1024u);
     writeBytes (fileFor ("Bomb"), out.getMemoryBlock());
 
-    KorvaneAudioProcessor p;
+    KorvaneAudioProcessor p { thisPlugin::setup() };
     EXPECT_FALSE (UserPresetFiles::isPresetFile (fileFor ("Bomb")));
     EXPECT_TRUE (p.getUserPresetNames().isEmpty());
     p.loadUserPreset ("Bomb");
@@ -172,7 +173,7 @@ TEST_F (BadInputFuzz, HostileValuesInAPresetFileAreMissingOrClamped)
                                                            "<Parameter ParameterName=\"Hold\" Value=\"0.5\"/>"
                                                            "<Parameter ParameterName=\"Hold\" Value=\"0.9\"/>"
                                                            "</Q7AudioPreset>"));
-    KorvaneAudioProcessor p;
+    KorvaneAudioProcessor p { thisPlugin::setup() };
     p.loadUserPreset ("Hostile");
     EXPECT_EQ (valueOf (p, "Mix"), 1.0f);
     EXPECT_EQ (valueOf (p, "Swing"), 0.15f);

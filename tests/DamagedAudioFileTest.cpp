@@ -2,10 +2,11 @@
 // copy): the renderer and the Standalone's looped input refuse them, or read what is really
 // there, before allocating for what the header claims. Nothing is ever made of audio that is
 // not in the file.
+#include "entry/ThisPlugin.h"
 #include "AllocationProbe.h"
 #include "audiofile/AudioFileOpener.h"
 #include "standalone/LoopedFileSource.h"
-#include "tools/RenderJob.h"
+#include "render/RenderJob.h"
 
 #include <gtest/gtest.h>
 
@@ -216,7 +217,7 @@ TEST_F (DamagedAudioFiles, TheRendererRefusesThemAndWritesNothing)
         output.deleteFile();
         std::ostringstream out, err;
         const int code = runRenderJob ({ file.getFullPathName().toStdString(), "--output", output.getFullPathName().toStdString() },
-                                       out, err, {});
+                                       out, err, { thisPlugin::setup() });
         if (d.framesHeld == -1)
         {
             EXPECT_EQ (code, 1) << d.what;

@@ -1,5 +1,6 @@
 // The settings menus, the save dialog, the info screen and the default window size, driven on
 // the live editor: menu items are chosen through the menus' result handler.
+#include "entry/ThisPlugin.h"
 #include "EditorTestSupport.h"
 
 #include "widgets/MainDisplay.h"
@@ -36,7 +37,7 @@ struct DefaultRatioGuard
 {
     ~DefaultRatioGuard()
     {
-        KorvaneAudioProcessor p;
+        KorvaneAudioProcessor p { thisPlugin::setup() };
         p.setEditorHeightRatio (0.5f);
         p.getSettingsFile().properties().saveIfNeeded();
     }
@@ -46,7 +47,7 @@ struct DefaultRatioGuard
 //==============================================================================
 TEST (SettingsMenu, TicksTheLoadedPresetOnlyWhileItIsUnmodified)
 {
-    KorvaneAudioProcessor processor;
+    KorvaneAudioProcessor processor { thisPlugin::setup() };
     LiveEditor e (processor);
     processor.loadFactoryPreset (2);
     e.main.fullRefresh();
@@ -64,7 +65,7 @@ TEST (SettingsMenu, TicksTheLoadedPresetOnlyWhileItIsUnmodified)
 
 TEST (SettingsMenu, EnablesFollowTheWindowAndTheLists)
 {
-    KorvaneAudioProcessor processor;
+    KorvaneAudioProcessor processor { thisPlugin::setup() };
     processor.setEditorCurrentHeight (processor.getEditorDefaultHeight());
     LiveEditor e (processor);
     EXPECT_FALSE (findItem (e.main.buildSettingsMenu(), 1).enabled);   // already at the default size
@@ -82,7 +83,7 @@ TEST (SettingsMenu, EnablesFollowTheWindowAndTheLists)
 
 TEST (SettingsMenu, ChoicesLoadPresetsAndSwitchAutoRun)
 {
-    KorvaneAudioProcessor processor;
+    KorvaneAudioProcessor processor { thisPlugin::setup() };
     LiveEditor e (processor);
     const auto names = processor.getFactoryPresetNames();
     ASSERT_GT (names.size(), 3);
@@ -107,7 +108,7 @@ TEST (SettingsMenu, ChoicesLoadPresetsAndSwitchAutoRun)
 
 TEST (SettingsMenu, FollowHostPositionIsSwitchedAndTickedFromTheMenu)
 {
-    KorvaneAudioProcessor processor;
+    KorvaneAudioProcessor processor { thisPlugin::setup() };
     LiveEditor e (processor);
     EXPECT_FALSE (findItem (e.main.buildSettingsMenu(), 31).ticked);
 
@@ -123,7 +124,7 @@ TEST (SettingsMenu, FollowHostPositionIsSwitchedAndTickedFromTheMenu)
 
 TEST (SettingsMenu, CopyThenPasteKeepsThePatternAndFlashesBothRows)
 {
-    KorvaneAudioProcessor processor;
+    KorvaneAudioProcessor processor { thisPlugin::setup() };
     LiveEditor e (processor);
     std::vector<float> before;
     for (int s = 0; s < 16; ++s)
@@ -139,7 +140,7 @@ TEST (SettingsMenu, CopyThenPasteKeepsThePatternAndFlashesBothRows)
 
 TEST (SettingsMenu, OpensTheInfoScreenAndTheSaveDialog)
 {
-    KorvaneAudioProcessor processor;
+    KorvaneAudioProcessor processor { thisPlugin::setup() };
     LiveEditor e (processor);
     e.main.handleMenuResult (2);
     EXPECT_TRUE (e.main.getInfoScreen().isVisible());
@@ -157,7 +158,7 @@ TEST (SettingsMenu, OpensTheInfoScreenAndTheSaveDialog)
 //==============================================================================
 TEST (SaveDialog, SavesUnderTheTypedNameOrSaysWhyNot)
 {
-    KorvaneAudioProcessor processor;
+    KorvaneAudioProcessor processor { thisPlugin::setup() };
     LiveEditor e (processor);
     click (e.main.getStepButton (0), leftButton);   // modified: the name carries a "*"
     ASSERT_TRUE (processor.getCurrentPresetName().endsWith ("*"));
@@ -191,7 +192,7 @@ TEST (SaveDialog, SavesUnderTheTypedNameOrSaysWhyNot)
 
 TEST (SaveDialog, AFailedWriteIsNeverReportedAsSaved)
 {
-    KorvaneAudioProcessor processor;
+    KorvaneAudioProcessor processor { thisPlugin::setup() };
     LiveEditor e (processor);
     const auto folder = processor.getPresetsFolder();
     const auto moved = folder.getSiblingFile ("presets-moved-away");
@@ -210,7 +211,7 @@ TEST (SaveDialog, AFailedWriteIsNeverReportedAsSaved)
 
 TEST (SaveDialog, EscapeRestoresTheNameAndAnEmptyFieldSavesTheCurrentName)
 {
-    KorvaneAudioProcessor processor;
+    KorvaneAudioProcessor processor { thisPlugin::setup() };
     LiveEditor e (processor);
     e.press ("SAVE");
     auto& dialog = e.main.getSaveDialog();
@@ -227,7 +228,7 @@ TEST (SaveDialog, EscapeRestoresTheNameAndAnEmptyFieldSavesTheCurrentName)
 TEST (InfoScreen, SizeButtonsFollowTheDefault)
 {
     DefaultRatioGuard guard;
-    KorvaneAudioProcessor processor;
+    KorvaneAudioProcessor processor { thisPlugin::setup() };
     processor.setEditorCurrentHeight (processor.getEditorDefaultHeight());
     LiveEditor e (processor);
     auto& info = e.main.getInfoScreen();
@@ -259,11 +260,11 @@ TEST (InfoScreen, TheDefaultSizeFollowsTheStoredRatio)
 {
     DefaultRatioGuard guard;
     {
-        KorvaneAudioProcessor p;
+        KorvaneAudioProcessor p { thisPlugin::setup() };
         p.setEditorHeightRatio (0.6f);
         p.getSettingsFile().properties().saveIfNeeded();
     }
-    KorvaneAudioProcessor processor;
+    KorvaneAudioProcessor processor { thisPlugin::setup() };
     const int expected = juce::roundToInt ((float) getMainDisplayHeight() * 0.6f);
     EXPECT_EQ (processor.getEditorDefaultHeight(), expected);
     LiveEditor e (processor);
@@ -273,7 +274,7 @@ TEST (InfoScreen, TheDefaultSizeFollowsTheStoredRatio)
 
 TEST (InfoScreen, ClearUndoAndTheTimingOffset)
 {
-    KorvaneAudioProcessor processor;
+    KorvaneAudioProcessor processor { thisPlugin::setup() };
     processor.clearUndoHistory();
     LiveEditor e (processor);
     auto& info = e.main.getInfoScreen();
@@ -311,7 +312,7 @@ TEST (InfoScreen, TheTitleNamesTheFormatOnlyForKnownOnes)
     EXPECT_EQ (InfoComponent::hostDescription (P::wrapperType_LV2), "LV2 host");
     EXPECT_EQ (InfoComponent::hostDescription (P::wrapperType_VST3), "VST3 host");
 
-    KorvaneAudioProcessor processor;   // not wrapped: no format in the texts
+    KorvaneAudioProcessor processor { thisPlugin::setup() };   // not wrapped: no format in the texts
     LiveEditor e (processor);
     EXPECT_TRUE (e.main.getInfoScreen().getAboutText().getText().startsWith ("Korvane v" JucePlugin_VersionString "\n"));
     EXPECT_TRUE (e.main.getInfoScreen().getBuildText().getText().contains ("( built on: "));
@@ -324,7 +325,7 @@ TEST (InfoScreen, StatesTheLicenceTheReadmeStates)
     const auto licence = licenceSection.upToFirstOccurrenceOf (" ", false, false);
     ASSERT_TRUE (licence.startsWith ("GPL-3.0")) << licenceSection;
 
-    KorvaneAudioProcessor processor;
+    KorvaneAudioProcessor processor { thisPlugin::setup() };
     LiveEditor e (processor);
     const auto notice = e.main.getInfoScreen().getBuildText().getText().upToFirstOccurrenceOf ("\n", false, false);
     EXPECT_TRUE (notice.contains (licence)) << notice;

@@ -1,5 +1,6 @@
 // The editor window: its size memory, aspect ratio and limits, the resizing picture, the
 // proportional layout, and opening and closing while audio runs.
+#include "entry/ThisPlugin.h"
 #include "ComponentTestSupport.h"
 
 #include "editor/KorvaneAudioProcessorEditor.h"
@@ -42,7 +43,7 @@ struct OpenEditor
 
 TEST (EditorWindow, OpensAtTheRememberedHeightWithTheFixedAspectRatio)
 {
-    KorvaneAudioProcessor processor;
+    KorvaneAudioProcessor processor { thisPlugin::setup() };
     processor.setEditorCurrentHeight (540);
     {
         OpenEditor editor (processor);
@@ -69,7 +70,7 @@ TEST (EditorWindow, SizeLimitsFollowTheMainDisplay)
     EXPECT_EQ (limits.minWidth, 480);
     EXPECT_EQ (limits.maxWidth, 1536);
 
-    KorvaneAudioProcessor processor;
+    KorvaneAudioProcessor processor { thisPlugin::setup() };
     OpenEditor editor (processor);
     const auto display = KorvaneAudioProcessorEditor::sizeLimitsFor (getMainDisplayHeight());
     auto& constrainer = editor->getConstrainer();
@@ -90,7 +91,7 @@ TEST (EditorWindow, SizeLimitsFollowTheMainDisplay)
 
 TEST (EditorWindow, ResizeToDefaultTakesTheRememberedHeight)
 {
-    KorvaneAudioProcessor processor;
+    KorvaneAudioProcessor processor { thisPlugin::setup() };
     processor.setEditorCurrentHeight (600);
     OpenEditor editor (processor);
     EXPECT_EQ (editor->getHeight(), 600);
@@ -104,7 +105,7 @@ TEST (EditorWindow, ResizeToDefaultTakesTheRememberedHeight)
 
 TEST (EditorWindow, HoldingTheResizerShowsTheResizingPicture)
 {
-    KorvaneAudioProcessor processor;
+    KorvaneAudioProcessor processor { thisPlugin::setup() };
     processor.setEditorCurrentHeight (540);
     OpenEditor editor (processor);
     auto& main = editor->getMainComponent();
@@ -129,7 +130,7 @@ TEST (EditorWindow, HoldingTheResizerShowsTheResizingPicture)
 
 TEST (EditorWindow, TheResizerSitsInTheBottomRightCorner)
 {
-    KorvaneAudioProcessor processor;
+    KorvaneAudioProcessor processor { thisPlugin::setup() };
     processor.setEditorCurrentHeight (540);
     OpenEditor editor (processor);
     const auto r = editor->getResizer().getBounds();
@@ -187,7 +188,7 @@ TEST (ProportionalLayout, ScaleFollowsTheHeightAndPanelsAreShaded)
 //==============================================================================
 TEST (EditorWindow, OpensAndClosesWhileAudioRuns)
 {
-    KorvaneAudioProcessor processor;
+    KorvaneAudioProcessor processor { thisPlugin::setup() };
     processor.setPlayConfigDetails (2, 2, 48000.0, 256);
     processor.prepareToPlay (48000.0, 256);
 

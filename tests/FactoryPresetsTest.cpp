@@ -1,3 +1,4 @@
+#include "entry/ThisPlugin.h"
 #include "PresetTestSupport.h"
 #include "presets/FactoryPresets.h"
 
@@ -31,7 +32,7 @@ TEST_P (FactoryBank, LoadingAPresetSetsItsOverridesAndDefaultsEverywhereElse)
     const auto& preset = FactoryPresets::definitions()[(size_t) position];
     ASSERT_STREQ (preset.name, bankOrder[position]);
 
-    KorvaneAudioProcessor p;
+    KorvaneAudioProcessor p { thisPlugin::setup() };
     // Move every parameter away from its default first, so the load has to set all of them.
     for (int i = 0; i < 300; ++i)
         p.getParameterList().setParameter (i, 0.999f);
@@ -67,7 +68,7 @@ INSTANTIATE_TEST_SUITE_P (AllTwentyEight, FactoryBank, ::testing::Range (0, 28))
 
 TEST (FactoryPresets, TheBankHoldsTwentyEightPresetsInOrder)
 {
-    KorvaneAudioProcessor p;
+    KorvaneAudioProcessor p { thisPlugin::setup() };
     const auto names = p.getFactoryPresetNames();
     ASSERT_EQ (names.size(), 28);
     for (int i = 0; i < 28; ++i)
@@ -76,7 +77,7 @@ TEST (FactoryPresets, TheBankHoldsTwentyEightPresetsInOrder)
 
 TEST (FactoryPresets, SpotChecksOfTheBank)
 {
-    KorvaneAudioProcessor p;
+    KorvaneAudioProcessor p { thisPlugin::setup() };
     for (int s : { 2, 6, 10, 14 })
         EXPECT_EQ (p.getStepLength (s), 0.875f) << "Default: StepLink on steps 3, 7, 11, 15";
     EXPECT_EQ (p.getStepLength (0), 0.375f);
@@ -106,7 +107,7 @@ TEST (FactoryPresets, SpotChecksOfTheBank)
 
 TEST (FactoryPresets, LoadingLeavesTheFactoryRecordAsItWas)
 {
-    KorvaneAudioProcessor p;
+    KorvaneAudioProcessor p { thisPlugin::setup() };
     p.loadFactoryPreset (3);
     edit (p, "Mix", 0.2f);
     p.loadFactoryPreset (3);

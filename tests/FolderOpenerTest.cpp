@@ -1,6 +1,7 @@
 // "Reveal User Presets Folder" through the desktop's opener (xdg-open): found and working,
 // failing, or missing altogether; the path is handed over as it is, the user learns where the
 // folder is when no file manager opens, and no finished opener is left behind.
+#include "entry/ThisPlugin.h"
 #include "EditorTestSupport.h"
 
 #include "editor/FolderOpener.h"
@@ -109,7 +110,7 @@ TEST (FolderOpener, OpensTheFolderOrSaysItCouldNotAndLeavesNoChildBehind)
 TEST (FolderOpener, TheStatusLineSaysWhereTheFolderIsWhenNoFileManagerOpens)
 {
     OpenerOnPath path (nullptr);
-    KorvaneAudioProcessor processor;
+    KorvaneAudioProcessor processor { thisPlugin::setup() };
     testsupport::LiveEditor e (processor);
     e.main.handleMenuResult (6); // "Reveal User Presets Folder"
     bool shown = false;

@@ -2,6 +2,7 @@
 // head that reports a tempo and a position advancing with the blocks.
 #pragma once
 
+#include "entry/ThisPlugin.h"
 #include "plugin/KorvaneAudioProcessor.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -120,7 +121,7 @@ public:
         return -1;
     }
 
-    KorvaneAudioProcessor processor;
+    KorvaneAudioProcessor processor { thisPlugin::setup() };
     TestPlayHead playHead;
     double sampleRate;
     int numChannels;

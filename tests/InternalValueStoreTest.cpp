@@ -1,3 +1,4 @@
+#include "entry/ThisPlugin.h"
 #include "processor/InternalValueStore.h"
 #include "plugin/KorvaneAudioProcessor.h"
 
@@ -91,7 +92,7 @@ TEST (InternalValueStore, ChangeListSurvivesWritersOnTwoThreads)
 
 TEST (InternalValueSideEffects, ReachTheEngine)
 {
-    KorvaneAudioProcessor processor;
+    KorvaneAudioProcessor processor { thisPlugin::setup() };
     const auto& c = processor.getEngineControls();
     auto& store = processor.getInternalValues();
 

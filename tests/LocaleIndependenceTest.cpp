@@ -1,6 +1,7 @@
 // Numbers in state chunks, preset files and value texts are the same whatever locale the host
 // process runs in, and no Korvane operation changes that locale. CTest runs these tests a second
 // time with the process in a decimal-comma locale (de_DE.UTF-8).
+#include "entry/ThisPlugin.h"
 #include "PresetTestSupport.h"
 #include "presets/PresetMetadata.h"
 #include "processor/PlainNumber.h"
@@ -85,12 +86,12 @@ TEST (PlainNumber, WritesAndReadsWithAPointWhateverTheLocale)
 
 TEST (LocaleIndependence, EveryStoredParameterSurvivesASaveAndRestore)
 {
-    KorvaneAudioProcessor saved;
+    KorvaneAudioProcessor saved { thisPlugin::setup() };
     setDistinctValues (saved);
     const auto chunk = stateOf (saved);
     EXPECT_FALSE (std::regex_search (textOf (chunk).toStdString(), std::regex ("=\"-?[0-9]+,[0-9]"))) << "no decimal comma in the chunk";
 
-    KorvaneAudioProcessor restored;
+    KorvaneAudioProcessor restored { thisPlugin::setup() };
     restored.setStateInformation (chunk.getData(), (int) chunk.getSize());
     expectSameValues (saved, restored);
 }
@@ -98,12 +99,12 @@ TEST (LocaleIndependence, EveryStoredParameterSurvivesASaveAndRestore)
 TEST (LocaleIndependence, AChunkWrittenWithDecimalCommasIsReadAsMeant)
 {
     // What a build that formatted numbers through the C library wrote in a German host.
-    KorvaneAudioProcessor saved;
+    KorvaneAudioProcessor saved { thisPlugin::setup() };
     setDistinctValues (saved);
     const auto withCommas = std::regex_replace (textOf (stateOf (saved)).toStdString(), std::regex ("=\"(-?[0-9]+)\\.([0-9]+(e[-+][0-9]+)?)\""), "=\"$1,$2\"");
     ASSERT_NE (withCommas.find ("Mix=\"0,01"), std::string::npos) << withCommas.substr (0, 300);
 
-    KorvaneAudioProcessor restored;
+    KorvaneAudioProcessor restored { thisPlugin::setup() };
     const auto chunk = chunkAround (juce::String (withCommas));
     ASSERT_TRUE (restored.restoreState (chunk.getData(), (int) chunk.getSize()));
     expectSameValues (saved, restored);
@@ -111,7 +112,7 @@ TEST (LocaleIndependence, AChunkWrittenWithDecimalCommasIsReadAsMeant)
 
 TEST (LocaleIndependence, ValueTextsUseAPointAndReadBack)
 {
-    KorvaneAudioProcessor p;
+    KorvaneAudioProcessor p { thisPlugin::setup() };
     auto& list = p.getParameterList();
     const int drive = list.indexOf ("DriveInputGain");
     EXPECT_EQ (list.get (drive)->textFor (0.5f), "+12.0dB");
@@ -126,12 +127,12 @@ TEST_F (UserPresetFolderTest, SavingAPresetLeavesTheProcessLocaleAsTheHostSetIt)
     ScopedProcessLocale locale ("C", "de_DE.UTF-8");
     ASSERT_TRUE (locale.available);
 
-    const auto metadata = createPresetMetadata (2, 2, 48000.0);
+    const auto metadata = createPresetMetadata (JucePlugin_VersionString, 2, 2, 48000.0);
     EXPECT_STREQ (std::setlocale (LC_ALL, nullptr), "C");
     EXPECT_EQ (metadata["Region"], "Germany") << "de_DE.UTF-8 must be installed (tools/setup.sh generates it)";
     EXPECT_EQ (metadata["Language"], "German / German-Germany");
 
-    KorvaneAudioProcessor p;
+    KorvaneAudioProcessor p { thisPlugin::setup() };
     edit (p, "Sustain", 0.375f);
     ASSERT_TRUE (p.saveUserPreset ("Locale Check"));
     EXPECT_STREQ (std::setlocale (LC_ALL, nullptr), "C");
@@ -143,7 +144,7 @@ TEST_F (UserPresetFolderTest, SavingAPresetLeavesTheProcessLocaleAsTheHostSetIt)
     ASSERT_NE (document, nullptr);
     EXPECT_FALSE (std::regex_search (document->toString().toStdString(), std::regex ("=\"-?[0-9]+,[0-9]"))) << "no decimal comma in the file";
 
-    KorvaneAudioProcessor loaded;
+    KorvaneAudioProcessor loaded { thisPlugin::setup() };
     loaded.loadUserPreset ("Locale Check");
     EXPECT_EQ (valueOf (loaded, "Sustain"), 0.375f);
 }

@@ -1,6 +1,7 @@
 // The main screen's background as a user sees it: the same picture on every paint, the texture
 // around the colour scheme, captions only where their controls show, and no background under
 // the controls while the corner is held.
+#include "entry/ThisPlugin.h"
 #include "EditorTestSupport.h"
 
 #include "widgets/CrxPalette.h"
@@ -29,7 +30,7 @@ juce::Rectangle<int> relative (const juce::Component& c, float x, float y, float
 
 TEST (MainEditorPainting, EveryPaintIsTheSamePictureAroundTheSchemeColour)
 {
-    KorvaneAudioProcessor processor;
+    KorvaneAudioProcessor processor { thisPlugin::setup() };
     processor.setEditorCurrentHeight (540);
     LiveEditor e (processor);
     EXPECT_TRUE (e.main.isOpaque());
@@ -55,7 +56,7 @@ TEST (MainEditorPainting, CaptionsShowOnlyWithTheirControls)
     const Case cases[] = { { nullptr, true }, { "Bypass", false }, { "MuteAll", false } };
     for (const auto& c : cases)
     {
-        KorvaneAudioProcessor processor;
+        KorvaneAudioProcessor processor { thisPlugin::setup() };
         processor.setEditorCurrentHeight (540);
         if (c.parameter != nullptr)
             processor.getParameterList().setParameter (processor.getParameterList().indexOf (c.parameter), 1.0f);
@@ -72,7 +73,7 @@ TEST (MainEditorPainting, CaptionsShowOnlyWithTheirControls)
 
 TEST (MainEditorPainting, HoldingTheCornerLeavesOnlyTheBandLogosAndFrame)
 {
-    KorvaneAudioProcessor processor;
+    KorvaneAudioProcessor processor { thisPlugin::setup() };
     processor.setEditorCurrentHeight (540);
     LiveEditor e (processor);
     e.main.resizeStarted();

@@ -1,5 +1,6 @@
 // The main screen driven as a user would: clicks, drags and typing on the live editor, checked
 // against the processor's parameters, the undo history, the host gestures and the status line.
+#include "entry/ThisPlugin.h"
 #include "EditorTestSupport.h"
 #include "GateRenderer.h"
 
@@ -63,7 +64,7 @@ void switchExpertModeOn (LiveEditor& e)
 //==============================================================================
 TEST (MainEditorControls, EveryControlCarriesItsTooltip)
 {
-    KorvaneAudioProcessor processor;
+    KorvaneAudioProcessor processor { thisPlugin::setup() };
     LiveEditor e (processor);
     const std::pair<const char*, const char*> cases[] = {
         { "SettingsPopupButton", "click to open the popup menu !" },
@@ -96,7 +97,7 @@ TEST (MainEditorControls, EveryControlCarriesItsTooltip)
 
 TEST (MainEditorControls, PlacesFollowTheWindowHeight)
 {
-    KorvaneAudioProcessor processor;
+    KorvaneAudioProcessor processor { thisPlugin::setup() };
     processor.setEditorCurrentHeight (540);
     LiveEditor e (processor);
     EXPECT_EQ (e.control ("MUTE ALL").getBounds(), juce::Rectangle<int> (10, 462, 97, 32));
@@ -111,7 +112,7 @@ TEST (MainEditorControls, PlacesFollowTheWindowHeight)
 
 TEST (MainEditorControls, KnobsShowTheirParameterBeforeAnyTick)
 {
-    KorvaneAudioProcessor processor;
+    KorvaneAudioProcessor processor { thisPlugin::setup() };
     processor.getParameterList().setParameter (processor.getParameterList().indexOf ("Swing"), 0.37f);
     LiveEditor e (processor);
     EXPECT_NEAR (e.main.getKnob (MainEditorComponent::swingKnob).getValue(), 0.37, 1.0e-4);
@@ -130,7 +131,7 @@ TEST (MainEditorEdits, AStepClickIsOneUndoStep)
     };
     for (const auto& c : cases)
     {
-        KorvaneAudioProcessor processor;
+        KorvaneAudioProcessor processor { thisPlugin::setup() };
         prepareDistinctPattern (processor);
         LiveEditor e (processor);
         const auto name = PluginParameterList::stepLengthName (c.step + 1, 0);
@@ -155,7 +156,7 @@ TEST (MainEditorEdits, AKnobDragIsOneGestureAndOneUndoStep)
                            { MainEditorComponent::swingKnob, "Swing" } };
     for (const auto& c : cases)
     {
-        KorvaneAudioProcessor processor;
+        KorvaneAudioProcessor processor { thisPlugin::setup() };
         processor.clearUndoHistory();
         GestureCounter gestures;
         processor.addListener (&gestures);
@@ -186,7 +187,7 @@ TEST (MainEditorEdits, AKnobDragIsOneGestureAndOneUndoStep)
 
 TEST (MainEditorEdits, DraggingAnEnvelopeKnobHighlightsItsSegment)
 {
-    KorvaneAudioProcessor processor;
+    KorvaneAudioProcessor processor { thisPlugin::setup() };
     LiveEditor e (processor);
     auto& knob = e.main.getKnob (MainEditorComponent::decayKnob);
     knob.setBounds (0, 0, 100, 100);
@@ -199,7 +200,7 @@ TEST (MainEditorEdits, DraggingAnEnvelopeKnobHighlightsItsSegment)
 
 TEST (MainEditorEdits, AStepVolumeDragWritesTheSelectedPattern)
 {
-    KorvaneAudioProcessor processor;
+    KorvaneAudioProcessor processor { thisPlugin::setup() };
     prepareDistinctPattern (processor);
     processor.selectPattern (1);   // B
     processor.clearUndoHistory();
@@ -228,7 +229,7 @@ TEST (MainEditorEdits, PatternCommandsRunSayOkAndFlashTheirRows)
     };
     for (const auto& c : cases)
     {
-        KorvaneAudioProcessor processor;
+        KorvaneAudioProcessor processor { thisPlugin::setup() };
         prepareDistinctPattern (processor);
         LiveEditor e (processor);
         switchExpertModeOn (e);
@@ -262,7 +263,7 @@ TEST (MainEditorEdits, PatternCommandsRunSayOkAndFlashTheirRows)
 
 TEST (MainEditorEdits, BeatStripsCopyAndPasteOneBeat)
 {
-    KorvaneAudioProcessor processor;
+    KorvaneAudioProcessor processor { thisPlugin::setup() };
     prepareDistinctPattern (processor);
     LiveEditor e (processor);
     auto clickStrip = [] (CrxSlimBeatCommandsButton& strip, bool copy)
@@ -286,7 +287,7 @@ TEST (MainEditorEdits, PatternLengthButtonsStopAtOneAndFourBeats)
                            { 1.0f, "PATTERN LENGTH +", 4 }, { 1.0f, "PATTERN LENGTH -", 2 } };
     for (const auto& c : cases)
     {
-        KorvaneAudioProcessor processor;
+        KorvaneAudioProcessor processor { thisPlugin::setup() };
         processor.setParameterFromEditor (processor.getParameterList().indexOf ("PatternLength-A"), c.lengthValue, true, true);
         processor.clearUndoHistory();
         LiveEditor e (processor);
@@ -304,7 +305,7 @@ TEST (MainEditorEdits, TheEchoTimeGoesToTheListOfTheCurrentView)
 {
     for (const bool triplet : { false, true })
     {
-        KorvaneAudioProcessor processor;
+        KorvaneAudioProcessor processor { thisPlugin::setup() };
         LiveEditor e (processor);
         if (triplet)
             e.press ("TRIPLET");
@@ -342,7 +343,7 @@ TEST (MainEditorEdits, TheEchoTimeBoxShowsWhatPlaysAfterEveryWayToATripletPatter
     };
     for (const auto& way : ways)
     {
-        KorvaneAudioProcessor processor;
+        KorvaneAudioProcessor processor { thisPlugin::setup() };
         prepare (processor);
         auto e = std::make_unique<LiveEditor> (processor);
         e->main.refreshTick();
@@ -365,7 +366,7 @@ TEST (MainEditorEdits, TypedPresetNamesAreCleanedOrRefused)
                            { "\xc2\xa7\xc2\xa7", nullptr, true } };
     for (const auto& c : cases)
     {
-        KorvaneAudioProcessor processor;
+        KorvaneAudioProcessor processor { thisPlugin::setup() };
         LiveEditor e (processor);
         const auto before = processor.getCurrentPresetName();
         e.main.getPresetNameLabel().setText (juce::CharPointer_UTF8 (c.typed), juce::sendNotificationSync);
@@ -390,7 +391,7 @@ TEST (MainEditorViews, BypassAndMuteAllLeaveOnlyTheirOwnControls)
     const Case cases[] = { { "BYPASS", true, false, false, true }, { "MUTE ALL", false, true, true, false } };
     for (const auto& c : cases)
     {
-        KorvaneAudioProcessor processor;
+        KorvaneAudioProcessor processor { thisPlugin::setup() };
         LiveEditor e (processor);
         e.main.setStatusTransient ({});
         auto& changedName = dynamic_cast<juce::Label&> (e.control ("Changed Entity Name Label"));
@@ -415,7 +416,7 @@ TEST (MainEditorViews, BypassAndMuteAllLeaveOnlyTheirOwnControls)
 
 TEST (MainEditorViews, ExpertAndTripletViewsShowTheirControls)
 {
-    KorvaneAudioProcessor processor;
+    KorvaneAudioProcessor processor { thisPlugin::setup() };
     LiveEditor e (processor);
     EXPECT_FALSE (e.control ("LOWPASS").isVisible());
     EXPECT_FALSE (e.main.getPatternButton (0).isVisible());
@@ -437,7 +438,7 @@ TEST (MainEditorViews, ExpertAndTripletViewsShowTheirControls)
 
 TEST (MainEditorViews, EffectControlsFollowTheirSwitchesAndGlobalFxOff)
 {
-    KorvaneAudioProcessor processor;
+    KorvaneAudioProcessor processor { thisPlugin::setup() };
     LiveEditor e (processor);
     switchExpertModeOn (e);
     e.set ("EchoActive", 1.0f);
@@ -461,7 +462,7 @@ TEST (MainEditorViews, EffectControlsFollowTheirSwitchesAndGlobalFxOff)
 
 TEST (MainEditorViews, HostChangesReachTheControlsThroughTheTick)
 {
-    KorvaneAudioProcessor processor;
+    KorvaneAudioProcessor processor { thisPlugin::setup() };
     LiveEditor e (processor);
     const float volumeA = (float) e.main.getStepVolumeSlider (2).getValue();
     e.set ("MuteAll", 1.0f);
@@ -501,7 +502,7 @@ TEST (MainEditorTransport, LabelsShowPositionTimeAndTempo)
 
 TEST (MainEditorTransport, TheTimeReadsZeroUntilATempoIsKnown)
 {
-    KorvaneAudioProcessor processor;   // no block yet: the tempo in use is unknown
+    KorvaneAudioProcessor processor { thisPlugin::setup() };   // no block yet: the tempo in use is unknown
     ASSERT_LT (processor.getBpm(), 0.0);
     LiveEditor e (processor);
     e.main.refreshTick();

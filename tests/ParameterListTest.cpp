@@ -1,3 +1,4 @@
+#include "entry/ThisPlugin.h"
 #include "processor/EngineLaws.h"
 #include "plugin/KorvaneAudioProcessor.h"
 #include "processor/PluginParameterList.h"
@@ -155,7 +156,7 @@ TEST (GainLaw, IsExactUnityAtTheCentreAndSquareLawAround)
 
 TEST (EngineValues, FollowEveryParameterChange)
 {
-    KorvaneAudioProcessor processor;
+    KorvaneAudioProcessor processor { thisPlugin::setup() };
     auto& list = processor.getParameterList();
     const auto& e = processor.getEngineParameters();
     auto set = [&] (const char* name, float v) { list.setParameter (list.indexOf (name), v); };
@@ -180,7 +181,7 @@ TEST (EngineValues, FollowEveryParameterChange)
 TEST (EngineValues, GainsOutsideTheHostRangeStayAtTheEndsOfTheLaw)
 {
     // Hosts may send values beyond 0..1; the gains must not grow without bound (or to NaN).
-    KorvaneAudioProcessor processor;
+    KorvaneAudioProcessor processor { thisPlugin::setup() };
     auto& list = processor.getParameterList();
     const auto& e = processor.getEngineParameters();
     for (const float v : { 2.0f, 1.0e6f, -3.0f, -1.0e30f })
@@ -199,7 +200,7 @@ TEST (EngineValues, GainsOutsideTheHostRangeStayAtTheEndsOfTheLaw)
 
 TEST (PatternStorage, QuantisesStepTypesAndLengthsButKeepsTheParameterValue)
 {
-    KorvaneAudioProcessor processor;
+    KorvaneAudioProcessor processor { thisPlugin::setup() };
     auto& list = processor.getParameterList();
     const auto& patterns = processor.getPatternStorage();
     const int step = list.indexOf ("StepLength-05-C");

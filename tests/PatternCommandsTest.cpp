@@ -1,3 +1,4 @@
+#include "entry/ThisPlugin.h"
 #include "PresetTestSupport.h"
 #include "presets/PatternCommands.h"
 
@@ -41,7 +42,7 @@ namespace
 
 TEST (PatternCommands, ShiftRightRotatesTheUsedStepsOfAOneBeatPattern)
 {
-    KorvaneAudioProcessor p;
+    KorvaneAudioProcessor p { thisPlugin::setup() };
     numberTheSteps (p);
     p.setPatternLength (1);
     const auto before = lengths (p);
@@ -59,7 +60,7 @@ TEST (PatternCommands, ShiftRightRotatesTheUsedStepsOfAOneBeatPattern)
 
 TEST (PatternCommands, ShiftLeftSkipsTheFourthStepOfEachTripletBeat)
 {
-    KorvaneAudioProcessor p;
+    KorvaneAudioProcessor p { thisPlugin::setup() };
     numberTheSteps (p);
     p.setPatternLength (2);
     p.setTripletMode (true);
@@ -79,7 +80,7 @@ TEST (PatternCommands, ShiftLeftSkipsTheFourthStepOfEachTripletBeat)
 
 TEST (PatternCommands, ShiftRightThenLeftRestoresThePatternInTwoUndoSteps)
 {
-    KorvaneAudioProcessor p;
+    KorvaneAudioProcessor p { thisPlugin::setup() };
     numberTheSteps (p);
     p.setTripletMode (true);
     const auto l = lengths (p);
@@ -96,7 +97,7 @@ TEST (PatternCommands, ShiftRightThenLeftRestoresThePatternInTwoUndoSteps)
 
 TEST (PatternCommands, InitAllMakesFourBeatsOfFullShortSteps)
 {
-    KorvaneAudioProcessor p;
+    KorvaneAudioProcessor p { thisPlugin::setup() };
     numberTheSteps (p);
     p.setPatternLength (2);
     p.setTripletMode (true);
@@ -112,7 +113,7 @@ TEST (PatternCommands, InitAllMakesFourBeatsOfFullShortSteps)
 
 TEST (PatternCommands, InitVolumeOfAOneBeatPatternSetsOnlyItsFourSteps)
 {
-    KorvaneAudioProcessor p;
+    KorvaneAudioProcessor p { thisPlugin::setup() };
     numberTheSteps (p);
     p.setPatternLength (1);
     p.initPattern (false, true, false);
@@ -124,7 +125,7 @@ TEST (PatternCommands, InitVolumeOfAOneBeatPatternSetsOnlyItsFourSteps)
 
 TEST (PatternCommands, RandomDrawsLengthsThenVolumesByTheWeightedRule)
 {
-    KorvaneAudioProcessor p;
+    KorvaneAudioProcessor p { thisPlugin::setup() };
     p.setPatternLength (1);
     p.setTripletMode (true);
     p.setPatternRandomSeed (1234);
@@ -151,7 +152,7 @@ TEST (PatternCommands, RandomDrawsLengthsThenVolumesByTheWeightedRule)
 
 TEST (PatternCommands, RandomStepLengthFollowsTheWeights)
 {
-    KorvaneAudioProcessor p;
+    KorvaneAudioProcessor p { thisPlugin::setup() };
     struct Target : PatternCommandTarget
     {
         int getSelectedPattern() const noexcept override { return 0; }
@@ -185,7 +186,7 @@ TEST (PatternCommands, RandomStepLengthFollowsTheWeights)
 
 TEST (PatternCommands, PasteBeforeAnyCopyGivesTheInitialClipboard)
 {
-    KorvaneAudioProcessor p;
+    KorvaneAudioProcessor p { thisPlugin::setup() };
     numberTheSteps (p);
     p.setPatternLength (2);
     p.setTripletMode (true);
@@ -201,7 +202,7 @@ TEST (PatternCommands, PasteBeforeAnyCopyGivesTheInitialClipboard)
 
 TEST (PatternCommands, PastingAOneBeatCopyReplacesOnlyItsSteps)
 {
-    KorvaneAudioProcessor p;
+    KorvaneAudioProcessor p { thisPlugin::setup() };
     numberTheSteps (p);
     p.setPatternLength (1);
     p.copyPattern (true, true, true);
@@ -217,7 +218,7 @@ TEST (PatternCommands, PastingAOneBeatCopyReplacesOnlyItsSteps)
 
 TEST (PatternCommands, AShorterVolumeCopyPastesOverTheRestOfAnEarlierCopy)
 {
-    KorvaneAudioProcessor p;
+    KorvaneAudioProcessor p { thisPlugin::setup() };
     numberTheSteps (p);                 // pattern A: 4 beats, volumes 0.01 .. 0.16
     p.copyPattern (true, true, true);
     p.selectPattern (1);
@@ -236,7 +237,7 @@ TEST (PatternCommands, AShorterVolumeCopyPastesOverTheRestOfAnEarlierCopy)
 
 TEST (PatternCommands, CopyQuantisesLengthsIntoTheClipboard)
 {
-    KorvaneAudioProcessor p;
+    KorvaneAudioProcessor p { thisPlugin::setup() };
     p.setStepLength (1, 0.3f);
     p.setStepLength (2, 0.74f);
     p.copyPattern (true, false, false);
@@ -247,7 +248,7 @@ TEST (PatternCommands, CopyQuantisesLengthsIntoTheClipboard)
 
 TEST (PatternCommands, ABeatCopiesFourStepsAndLeavesTheClipboardShape)
 {
-    KorvaneAudioProcessor p;
+    KorvaneAudioProcessor p { thisPlugin::setup() };
     numberTheSteps (p);
     p.setStepLength (9, K);
     p.copyBeat (2, false);
@@ -277,7 +278,7 @@ TEST (PatternCommands, ABeatCopiesFourStepsAndLeavesTheClipboardShape)
 
 TEST (PatternCommands, TripletModeAndLengthSetTheirParameters)
 {
-    KorvaneAudioProcessor p;
+    KorvaneAudioProcessor p { thisPlugin::setup() };
     p.selectPattern (7);
     p.setTripletMode (true);
     EXPECT_EQ (valueOf (p, "TripletMode-H"), 1.0f);

@@ -1,3 +1,4 @@
+#include "entry/ThisPlugin.h"
 #include "PresetTestSupport.h"
 
 using namespace korvane;
@@ -22,7 +23,7 @@ namespace
 
 TEST_F (PresetModel, AFreshProcessorShowsTheDefaultPreset)
 {
-    KorvaneAudioProcessor p;
+    KorvaneAudioProcessor p { thisPlugin::setup() };
     EXPECT_EQ (p.getCurrentPresetName(), "Default");
     EXPECT_TRUE (p.isCurrentPresetFactory());
     EXPECT_EQ (p.getCurrentPresetIndex(), 0);
@@ -41,7 +42,7 @@ TEST_F (PresetModel, AFreshProcessorShowsTheDefaultPreset)
 
 TEST_F (PresetModel, AnEditMarksTheNameWithOneTrailingStar)
 {
-    KorvaneAudioProcessor p;
+    KorvaneAudioProcessor p { thisPlugin::setup() };
     p.loadFactoryPreset (27);
     edit (p, "Attack", 0.5f);
     EXPECT_EQ (p.getCurrentPresetName(), "Init*");
@@ -55,7 +56,7 @@ TEST_F (PresetModel, AnEditMarksTheNameWithOneTrailingStar)
 
 TEST_F (PresetModel, NavigationWrapsThroughFactoryPresetsWithoutUserFiles)
 {
-    KorvaneAudioProcessor p;
+    KorvaneAudioProcessor p { thisPlugin::setup() };
     p.previousPreset();
     EXPECT_EQ (p.getCurrentPresetName(), "Init");
     EXPECT_EQ (p.getCurrentPresetIndex(), 27);
@@ -69,7 +70,7 @@ TEST_F (PresetModel, NavigationWrapsThroughFactoryPresetsWithoutUserFiles)
 
 TEST_F (PresetModel, NavigationRunsThroughUserPresetsBetweenTheEndsOfTheFactoryList)
 {
-    KorvaneAudioProcessor p;
+    KorvaneAudioProcessor p { thisPlugin::setup() };
     saveTwoUserPresets (p);
     const auto names = p.getUserPresetNames();
 
@@ -94,7 +95,7 @@ TEST_F (PresetModel, NavigationRunsThroughUserPresetsBetweenTheEndsOfTheFactoryL
 
 TEST_F (PresetModel, PreviousFromAUserPresetBeyondAShrunkenListLoadsTheFirstFactoryPreset)
 {
-    KorvaneAudioProcessor p;
+    KorvaneAudioProcessor p { thisPlugin::setup() };
     saveTwoUserPresets (p);
     p.loadUserPresetAt (1);
     fileFor (p.getUserPresetNames()[0]).deleteFile();
@@ -106,7 +107,7 @@ TEST_F (PresetModel, PreviousFromAUserPresetBeyondAShrunkenListLoadsTheFirstFact
 
 TEST_F (PresetModel, LoadingAPresetClearsTheMarkAndMakesOneUndoStep)
 {
-    KorvaneAudioProcessor p;
+    KorvaneAudioProcessor p { thisPlugin::setup() };
     edit (p, "Mix", 0.5f);
     p.loadFactoryPreset (0);
     EXPECT_FALSE (p.isPresetModified()) << "even when nothing differs but the edited value";
@@ -119,7 +120,7 @@ TEST_F (PresetModel, LoadingAPresetClearsTheMarkAndMakesOneUndoStep)
 
 TEST_F (PresetModel, RenamingKeepsOnlyTheAllowedCharacters)
 {
-    KorvaneAudioProcessor p;
+    KorvaneAudioProcessor p { thisPlugin::setup() };
     struct Case { const char* typed; const char* shown; };
     const Case cases[] = {
         { "  My Groove 2 & #1  ", "My Groove 2 & #1" },
@@ -143,7 +144,7 @@ TEST_F (PresetModel, AUserPresetWithoutAParameterLeavesItAlone)
                                  "<Parameter ParameterName=\"Swing\" Value=\"0.5\"/></Q7AudioPreset>");
     writeBytes (fileFor ("NoMix"), compressedPresetFile (document));
 
-    KorvaneAudioProcessor p;
+    KorvaneAudioProcessor p { thisPlugin::setup() };
     edit (p, "Mix", 0.33f);
     p.loadUserPreset ("NoMix");
     EXPECT_EQ (valueOf (p, "Mix"), 0.33f);
@@ -160,7 +161,7 @@ TEST_F (PresetModel, AUserPresetWithoutAParameterLeavesItAlone)
 
 TEST_F (PresetModel, LoadingAUserPositionOutsideTheListStillNamesIt)
 {
-    KorvaneAudioProcessor p;
+    KorvaneAudioProcessor p { thisPlugin::setup() };
     edit (p, "Mix", 0.33f);
     p.loadUserPresetAt (4);
     const auto record = p.getCurrentPreset();
@@ -175,7 +176,7 @@ TEST_F (PresetModel, NamesThatLeaveThePresetsFolderAreNeverRead)
     const auto outside = presetsFolder().getParentDirectory().getChildFile ("Outside.q7p");
     writeBytes (outside, compressedPresetFile ("<Q7AudioPreset PresetName=\"Outside\"><Parameter ParameterName=\"Mix\" Value=\"0.1\"/></Q7AudioPreset>"));
 
-    KorvaneAudioProcessor p;
+    KorvaneAudioProcessor p { thisPlugin::setup() };
     for (const char* name : { "../Outside", "..", "", ".hidden", "/tmp/Outside" })
     {
         p.loadUserPreset (name);

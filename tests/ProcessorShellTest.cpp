@@ -1,3 +1,4 @@
+#include "entry/ThisPlugin.h"
 #include "plugin/KorvaneAudioProcessor.h"
 
 #include <gtest/gtest.h>
@@ -6,7 +7,7 @@ using namespace korvane;
 
 TEST (ProcessorShell, PresentsItsIdentityAndChannelNames)
 {
-    KorvaneAudioProcessor p;
+    KorvaneAudioProcessor p { thisPlugin::setup() };
     EXPECT_EQ (p.getName(), "Korvane");
     EXPECT_EQ (p.getInputChannelName (0), "1");
     EXPECT_EQ (p.getInputChannelName (1), "2");
@@ -22,7 +23,7 @@ TEST (ProcessorShell, PresentsItsIdentityAndChannelNames)
 
 TEST (ProcessorShell, AcceptsOnlyStereoAndMonoWithMatchingSides)
 {
-    KorvaneAudioProcessor p;
+    KorvaneAudioProcessor p { thisPlugin::setup() };
     using Set = juce::AudioChannelSet;
     auto layout = [] (Set in, Set out)
     {
@@ -40,7 +41,7 @@ TEST (ProcessorShell, AcceptsOnlyStereoAndMonoWithMatchingSides)
 
 TEST (ProcessorShell, HostSeesThreeHundredFiftyParameterObjects)
 {
-    KorvaneAudioProcessor p;
+    KorvaneAudioProcessor p { thisPlugin::setup() };
     const auto& params = p.getParameters();
     ASSERT_EQ (params.size(), 350);
     EXPECT_EQ (p.getBypassParameter(), params[0]);
@@ -69,7 +70,7 @@ TEST (ProcessorShell, HostSeesThreeHundredFiftyParameterObjects)
 
 TEST (ProcessorShell, HostAutomationReachesTheEngineAndTheList)
 {
-    KorvaneAudioProcessor p;
+    KorvaneAudioProcessor p { thisPlugin::setup() };
     p.getParameters()[1]->setValue (1.0f);
     EXPECT_TRUE (p.getEngineParameters().muteAll.get());
     EXPECT_EQ (p.getParameterList().getParameter (1), 1.0f);
@@ -77,7 +78,7 @@ TEST (ProcessorShell, HostAutomationReachesTheEngineAndTheList)
 
 TEST (ProcessorShell, ProgramIsNamedAfterThePresetAndNeverEmpty)
 {
-    KorvaneAudioProcessor p;
+    KorvaneAudioProcessor p { thisPlugin::setup() };
     EXPECT_FALSE (p.getProgramName (0).isEmpty());
     p.setCurrentProgram (5);
     EXPECT_EQ (p.getCurrentProgram(), 0);
@@ -89,7 +90,7 @@ TEST (ProcessorShell, ProgramIsNamedAfterThePresetAndNeverEmpty)
 
 TEST (ProcessorShell, EditorStepOperationsAddressTheSelectedPattern)
 {
-    KorvaneAudioProcessor p;
+    KorvaneAudioProcessor p { thisPlugin::setup() };
     p.selectPattern (2);
     EXPECT_EQ (p.getSelectedPattern(), 2);
     p.setStepLength (5, 0.75f);

@@ -1,6 +1,7 @@
 // What a user sees after a host reopens a project, and what the host hears from the plug-in
 // while it edits: the first UNDO takes back only the user's own change, the host is never
 // called while the preset lock is held, and a Stop pressed during a block stays pressed.
+#include "entry/ThisPlugin.h"
 #include "GateRenderer.h"
 #include "PresetTestSupport.h"
 
@@ -16,7 +17,7 @@ namespace
 
     juce::MemoryBlock projectState()
     {
-        KorvaneAudioProcessor project;
+        KorvaneAudioProcessor project { thisPlugin::setup() };
         project.loadFactoryPreset (3);
         edit (project, "Mix", 0.3f);
         edit (project, "Swing", 0.6f);
@@ -38,7 +39,7 @@ namespace
 TEST_F (ProjectRestore, FirstUndoAfterOpeningAProjectTakesBackOnlyTheUsersChange)
 {
     const auto chunk = projectState();
-    KorvaneAudioProcessor p;
+    KorvaneAudioProcessor p { thisPlugin::setup() };
     p.setStateInformation (chunk.getData(), (int) chunk.getSize());
     const auto opened = allValues (p);
     const auto openedName = p.getCurrentPresetName();
@@ -57,7 +58,7 @@ TEST_F (ProjectRestore, FirstUndoAfterOpeningAProjectTakesBackOnlyTheUsersChange
 TEST_F (ProjectRestore, RedoAfterARestoreNeverReplaysAnEditFromBeforeIt)
 {
     // An edit undone back to the start leaves a REDO and no UNDO; then the host restores.
-    KorvaneAudioProcessor p;
+    KorvaneAudioProcessor p { thisPlugin::setup() };
     edit (p, "Mix", 0.9f);
     p.undo();
     ASSERT_FALSE (p.canUndo());
@@ -73,7 +74,7 @@ TEST_F (ProjectRestore, RedoAfterARestoreNeverReplaysAnEditFromBeforeIt)
 
 TEST_F (ProjectRestore, ARestoreAfterEditsIsAnUndoStepOfItsOwn)
 {
-    KorvaneAudioProcessor p;
+    KorvaneAudioProcessor p { thisPlugin::setup() };
     edit (p, "Swing", 0.9f);
     const auto beforeRestore = allValues (p);
 
@@ -92,7 +93,7 @@ TEST_F (ProjectRestore, ARestoreAfterEditsIsAnUndoStepOfItsOwn)
 
 TEST_F (ProjectRestore, TheHostIsToldOfChangesOnlyAfterThePresetLockIsReleased)
 {
-    KorvaneAudioProcessor p;
+    KorvaneAudioProcessor p { thisPlugin::setup() };
 
     // A host listener that, like a host thread holding its own lock, needs the plug-in's
     // preset lock from another thread before it can return.

@@ -1,5 +1,6 @@
 // processBlock must not allocate: every operator new (and, outside sanitizer builds, every
 // malloc) made on the audio thread while the counter is armed is counted.
+#include "entry/ThisPlugin.h"
 #include "GateRenderer.h"
 #include "standalone/StandaloneEngine.h"
 
@@ -201,7 +202,7 @@ TEST (RealtimeSafety, TheStandaloneCallbackAllocatesNothing)
 {
     // The device callback with a looped file, through play, stop, tempo changes and the file
     // coming round, and with the device input.
-    KorvaneAudioProcessor processor;
+    KorvaneAudioProcessor processor { thisPlugin::setup() };
     StandaloneTransport transport;
     LoopedFileSource file;
     StandaloneEngine engine (processor, transport, file);

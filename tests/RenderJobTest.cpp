@@ -1,5 +1,6 @@
+#include "entry/ThisPlugin.h"
 #include "plugin/KorvaneAudioProcessor.h"
-#include "tools/RenderJob.h"
+#include "render/RenderJob.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <gtest/gtest.h>
@@ -27,6 +28,7 @@ struct RenderJobFixture : testing::Test
         out.str ({});
         err.str ({});
         RenderEnvironment environment;
+        environment.setup = thisPlugin::setup();
         environment.interruptRequested = &interrupt;
         return runRenderJob (args, out, err, environment);
     }
@@ -215,7 +217,7 @@ TEST_F (RenderJobFixture, PresetsAndSavedStatesSetTheGateBeforeRendering)
 
     // A saved state with Bypass on renders the input back.
     {
-        KorvaneAudioProcessor saved;
+        KorvaneAudioProcessor saved { thisPlugin::setup() };
         saved.getParameterList().setParameter (saved.getParameterList().indexOf ("Bypass"), 1.0f);
         juce::MemoryBlock chunk;
         saved.getStateInformation (chunk);
@@ -278,7 +280,7 @@ TEST_F (RenderJobFixture, ALoopedTransportDriftsUnlessTheGateFollowsIt)
         ASSERT_TRUE (writer->writeFromAudioSampleBuffer (ones, 0, 4 * pass));
     }
     {
-        KorvaneAudioProcessor saved;
+        KorvaneAudioProcessor saved { thisPlugin::setup() };
         saved.setFollowHostPosition (true);
         juce::MemoryBlock chunk;
         saved.getStateInformation (chunk);

@@ -1,4 +1,4 @@
-#include "tools/RenderOptions.h"
+#include "render/RenderOptions.h"
 
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+#include "entry/ThisPlugin.h"
 #include "PresetTestSupport.h"
 #include "presets/SettingsFile.h"
 
@@ -97,11 +98,11 @@ TEST (SettingsFileProcessor, TheProcessorStoresThePresetsFolderAndUsesAStoredOne
     const auto custom = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("korvane-custom-presets");
     custom.deleteRecursively();
     {
-        korvane::KorvaneAudioProcessor p;
+        korvane::KorvaneAudioProcessor p { thisPlugin::setup() };
         EXPECT_EQ (p.getSettingsFile().getPresetsFolderPath(), UserPresetFiles::defaultPresetsFolder().getFullPathName() + "/");
         p.getSettingsFile().setPresetsFolderPath (custom.getFullPathName());
     }
-    korvane::KorvaneAudioProcessor p;
+    korvane::KorvaneAudioProcessor p { thisPlugin::setup() };
     EXPECT_EQ (p.getPresetsFolder(), custom);
     EXPECT_TRUE (custom.isDirectory());
     p.getSettingsFile().setPresetsFolderPath ("");

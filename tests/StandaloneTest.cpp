@@ -1,5 +1,6 @@
 // The Standalone without its window: its transport, the looped file input, the audio callback
 // and its remembered settings. The gate must run in time through the play head it supplies.
+#include "entry/ThisPlugin.h"
 #include "plugin/KorvaneAudioProcessor.h"
 #include "standalone/LoopedFileSource.h"
 #include "standalone/LoopedInputLoader.h"
@@ -49,7 +50,7 @@ struct StandaloneFixture : testing::Test
 // The processor, transport, file and engine of a Standalone at 48 kHz, as the device drives them.
 struct StandaloneRig
 {
-    KorvaneAudioProcessor processor;
+    KorvaneAudioProcessor processor { thisPlugin::setup() };
     StandaloneTransport transport;
     LoopedFileSource file;
     StandaloneEngine engine { processor, transport, file };

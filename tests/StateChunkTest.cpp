@@ -1,3 +1,4 @@
+#include "entry/ThisPlugin.h"
 #include "PresetTestSupport.h"
 #include "presets/StateChunk.h"
 
@@ -16,7 +17,7 @@ namespace
 
 TEST (StateChunk, IsTheWrappedElementOnOneLineWithItsByteCount)
 {
-    KorvaneAudioProcessor p;
+    KorvaneAudioProcessor p { thisPlugin::setup() };
     const auto chunk = stateOf (p);
     const auto* bytes = static_cast<const juce::uint8*> (chunk.getData());
 
@@ -42,7 +43,7 @@ TEST (StateChunk, IsTheWrappedElementOnOneLineWithItsByteCount)
 
 TEST (StateChunk, ListsSevenFixedAttributesThenParametersThenInternalValues)
 {
-    KorvaneAudioProcessor p;
+    KorvaneAudioProcessor p { thisPlugin::setup() };
     const auto xml = juce::parseXML (textOf (stateOf (p)));
     ASSERT_NE (xml, nullptr);
     EXPECT_EQ (xml->getNumChildElements(), 0);
@@ -62,7 +63,7 @@ TEST (StateChunk, ListsSevenFixedAttributesThenParametersThenInternalValues)
 
 TEST (StateChunk, RestoresEveryParameterAndInternalValue)
 {
-    KorvaneAudioProcessor source;
+    KorvaneAudioProcessor source { thisPlugin::setup() };
     auto& list = source.getParameterList();
     for (int i = 0; i < PluginParameterList::numRegistered; ++i)
         list.setParameter (i, (float) ((i * 37) % 100) / 100.0f + 1.0e-7f * (float) (i % 7));
@@ -73,7 +74,7 @@ TEST (StateChunk, RestoresEveryParameterAndInternalValue)
     source.setChannelName ("Lead Vox");
     source.setEditorCurrentHeight (700);
 
-    KorvaneAudioProcessor copy;
+    KorvaneAudioProcessor copy { thisPlugin::setup() };
     restore (copy, stateOf (source));
 
     for (int i = 0; i < PluginParameterList::numRegistered; ++i)
@@ -92,11 +93,11 @@ TEST (StateChunk, FollowHostPositionSurvivesSaveAndRestoreAndIsOffWhenMissing)
 {
     for (const bool on : { true, false })
     {
-        KorvaneAudioProcessor source;
+        KorvaneAudioProcessor source { thisPlugin::setup() };
         source.setFollowHostPosition (on);
         EXPECT_TRUE (textOf (stateOf (source)).endsWith (juce::String (" followHostPosition=\"") + (on ? "1" : "0") + "\"/>"));
 
-        KorvaneAudioProcessor copy;
+        KorvaneAudioProcessor copy { thisPlugin::setup() };
         copy.setFollowHostPosition (! on);
         restore (copy, stateOf (source));
         EXPECT_EQ (copy.getFollowHostPosition(), on);
@@ -106,18 +107,18 @@ TEST (StateChunk, FollowHostPositionSurvivesSaveAndRestoreAndIsOffWhenMissing)
     for (const char* text : { "<Q7PLUGINSETTINGS pluginName=\"Korvane\" Mix=\"0.5\"/>",
                               "<Q7PLUGINSETTINGS pluginName=\"Korvane\" followHostPosition=\"yes\"/>" })
     {
-        KorvaneAudioProcessor p;
+        KorvaneAudioProcessor p { thisPlugin::setup() };
         p.setFollowHostPosition (true);
         restore (p, juce::String (text));
         EXPECT_FALSE (p.getFollowHostPosition()) << text;
     }
-    KorvaneAudioProcessor fresh;
+    KorvaneAudioProcessor fresh { thisPlugin::setup() };
     EXPECT_FALSE (fresh.getFollowHostPosition());
 }
 
 TEST (StateChunk, MissingAttributesTakeTheirReadDefaults)
 {
-    KorvaneAudioProcessor p;
+    KorvaneAudioProcessor p { thisPlugin::setup() };
     restore (p, "<Q7PLUGINSETTINGS pluginName=\"Korvane\" defaultEditorHeight=\"600\" Mix=\"0.25\"/>");
 
     EXPECT_EQ (valueOf (p, "Swing"), 0.0f) << "a missing parameter reads as 0, not its default";
@@ -133,7 +134,7 @@ TEST (StateChunk, MissingAttributesTakeTheirReadDefaults)
 
 TEST (StateChunk, TagCaseIsIgnoredButTheProductNameMustMatchExactly)
 {
-    KorvaneAudioProcessor p;
+    KorvaneAudioProcessor p { thisPlugin::setup() };
     restore (p, "<q7pluginsettings pluginName=\"Korvane\" Mix=\"0.5\"/>");
     EXPECT_EQ (valueOf (p, "Mix"), 0.5f);
 
@@ -149,13 +150,13 @@ TEST (StateChunk, TagCaseIsIgnoredButTheProductNameMustMatchExactly)
 
 TEST (StateChunk, AModifiedPresetComesBackWithItsStarredName)
 {
-    KorvaneAudioProcessor source;
+    KorvaneAudioProcessor source { thisPlugin::setup() };
     source.loadFactoryPreset (1);
     edit (source, "Mix", 0.6f);
     const auto chunk = stateOf (source);
     EXPECT_TRUE (textOf (chunk).contains ("programName=\"House Rhythm 01 + Echo*\""));
 
-    KorvaneAudioProcessor p;
+    KorvaneAudioProcessor p { thisPlugin::setup() };
     p.loadFactoryPreset (5);
     restore (p, chunk);
     EXPECT_EQ (p.getCurrentPresetName(), "House Rhythm 01 + Echo*");
@@ -166,7 +167,7 @@ TEST (StateChunk, AModifiedPresetComesBackWithItsStarredName)
 
 TEST (StateChunk, RestoreSetsBrightnessBackAndInternalValuesAsNumbers)
 {
-    KorvaneAudioProcessor p;
+    KorvaneAudioProcessor p { thisPlugin::setup() };
     p.setColourSchemeBrightness (0.8f);
     restore (p, "<Q7PLUGINSETTINGS pluginName=\"Korvane\" colourSchemeBrightnessAsDouble=\"0.8\" viAutoRunInStopMode=\"1\"/>");
     EXPECT_EQ (p.getColourSchemeBrightness(), 0.3f);
@@ -179,7 +180,7 @@ TEST (StateChunk, RestoreSetsBrightnessBackAndInternalValuesAsNumbers)
 
 TEST (StateChunk, RestoreIsWrittenIntoThePresetRecord)
 {
-    KorvaneAudioProcessor p;
+    KorvaneAudioProcessor p { thisPlugin::setup() };
     restore (p, "<Q7PLUGINSETTINGS pluginName=\"Korvane\" programName=\"Song\" Mix=\"0.25\"/>");
     const auto record = p.getCurrentPreset();
     EXPECT_EQ (record.getProperty ("PresetName").toString(), "Song");
@@ -189,7 +190,7 @@ TEST (StateChunk, RestoreIsWrittenIntoThePresetRecord)
 
 TEST (StateChunk, NonFiniteOrOutOfRangeNumbersAreMissingOrClamped)
 {
-    KorvaneAudioProcessor p;
+    KorvaneAudioProcessor p { thisPlugin::setup() };
     restore (p, "<Q7PLUGINSETTINGS pluginName=\"Korvane\" Mix=\"nan\" Swing=\"inf\" Hold=\"1e999\" Sustain=\"-3\" Attack=\"7\" "
                 "defaultEditorHeight=\"-20\" lastEditorHeight=\"99999999999999\" viDawTimingOffsetInSamples=\"1e300\" "
                 "viWaveDisplayZoomFactorYNormed=\"-2\"/>");
@@ -206,7 +207,7 @@ TEST (StateChunk, NonFiniteOrOutOfRangeNumbersAreMissingOrClamped)
 
 TEST (StateChunk, UnreadableChunksChangeNothing)
 {
-    KorvaneAudioProcessor p;
+    KorvaneAudioProcessor p { thisPlugin::setup() };
     edit (p, "Mix", 0.3f);
     const auto before = stateOf (p);
 
@@ -234,7 +235,7 @@ TEST (StateChunk, UnreadableChunksChangeNothing)
 
 TEST (StateChunk, AByteCountBeyondTheDataIsCutToTheData)
 {
-    KorvaneAudioProcessor p;
+    KorvaneAudioProcessor p { thisPlugin::setup() };
     auto chunk = chunkAround ("<Q7PLUGINSETTINGS pluginName=\"Korvane\" Mix=\"0.75\"/>");
     chunk.copyFrom ("\xff\xff\xff\x0f", 4, 4);
     chunk.setSize (chunk.getSize() - 1); // no terminating zero either

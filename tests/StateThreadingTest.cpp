@@ -1,3 +1,4 @@
+#include "entry/ThisPlugin.h"
 #include "PresetTestSupport.h"
 
 #include <atomic>
@@ -10,10 +11,10 @@ using namespace korvane::testing;
 // use the preset record and the undo history; neither may crash or corrupt them.
 TEST (StateThreading, ARestoreOnAnotherThreadWhileTheEditorEditsIsSafe)
 {
-    KorvaneAudioProcessor p;
+    KorvaneAudioProcessor p { thisPlugin::setup() };
     juce::MemoryBlock chunks[2];
     {
-        KorvaneAudioProcessor source;
+        KorvaneAudioProcessor source { thisPlugin::setup() };
         source.loadFactoryPreset (8);
         source.getStateInformation (chunks[0]);
         source.loadFactoryPreset (23);

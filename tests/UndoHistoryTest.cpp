@@ -1,3 +1,4 @@
+#include "entry/ThisPlugin.h"
 #include "PresetTestSupport.h"
 
 #include <functional>
@@ -20,7 +21,7 @@ namespace
 
 TEST_F (UndoHistory, OneEditorChangeIsOneStep)
 {
-    KorvaneAudioProcessor p;
+    KorvaneAudioProcessor p { thisPlugin::setup() };
     edit (p, "Mix", 0.3f);
     edit (p, "Swing", 0.6f);
     p.undo();
@@ -36,7 +37,7 @@ TEST_F (UndoHistory, OneEditorChangeIsOneStep)
 
 TEST_F (UndoHistory, ADragThroughManyValuesIsOneStep)
 {
-    KorvaneAudioProcessor p;
+    KorvaneAudioProcessor p { thisPlugin::setup() };
     const int mix = indexOf (p, "Mix");
     for (float v = 0.9f; v > 0.2f; v -= 0.05f)
         p.setParameterFromEditor (mix, v, false, true);
@@ -48,7 +49,7 @@ TEST_F (UndoHistory, ADragThroughManyValuesIsOneStep)
 
 TEST_F (UndoHistory, UndoTakesBackWhatItsStepRecordedEvenWhenTheHostChangedItSince)
 {
-    KorvaneAudioProcessor p;
+    KorvaneAudioProcessor p { thisPlugin::setup() };
     edit (p, "Mix", 0.3f);
     p.getParameters()[indexOf (p, "Mix")]->setValue (0.9f);  // host automation: not recorded
     p.getParameters()[indexOf (p, "Swing")]->setValue (0.9f);
@@ -93,7 +94,7 @@ TEST_F (UndoHistory, WhatTheHostSetSurvivesSaveUndoRedoAndPresetLoads)
 
     for (const auto& c : cases)
     {
-        KorvaneAudioProcessor p;
+        KorvaneAudioProcessor p { thisPlugin::setup() };
         edit (p, "Mix", 0.3f);
         p.getParameters()[indexOf (p, "Hold")]->setValue (hostHold);
         p.getParameters()[indexOf (p, "PatternSelect")]->setValue (hostPattern);
@@ -108,7 +109,7 @@ TEST_F (UndoHistory, WhatTheHostSetSurvivesSaveUndoRedoAndPresetLoads)
 
 TEST_F (UndoHistory, ASavedFileHoldsWhatPlayedAndTheSaveChangesNothingThatPlays)
 {
-    KorvaneAudioProcessor p;
+    KorvaneAudioProcessor p { thisPlugin::setup() };
     edit (p, "Mix", 0.3f);
     p.getParameters()[indexOf (p, "Hold")]->setValue (0.63f);
     p.getParameters()[indexOf (p, "PatternSelect")]->setValue (3.0f / 7.0f);
@@ -136,7 +137,7 @@ TEST_F (UndoHistory, ASavedFileHoldsWhatPlayedAndTheSaveChangesNothingThatPlays)
 
 TEST_F (UndoHistory, AnEditAfterASaveIsUndoneWithoutTheSavedName)
 {
-    KorvaneAudioProcessor p;
+    KorvaneAudioProcessor p { thisPlugin::setup() };
     ASSERT_TRUE (p.saveUserPreset ("Kept Name"));
     p.setStepLength (1, 0.125f);
     p.beginNewTransaction();
@@ -169,7 +170,7 @@ TEST_F (UndoHistory, NextAndPreviousAfterUndoOrRedoLandBesideTheShownPreset)
     {
         presetsFolder().deleteRecursively();
         presetsFolder().createDirectory();
-        KorvaneAudioProcessor p;
+        KorvaneAudioProcessor p { thisPlugin::setup() };
         for (auto name : { "U One", "U Two", "U Three" })
         {
             edit (p, "Mix", (float) juce::String (name).length() / 10.0f);
@@ -195,7 +196,7 @@ TEST_F (UndoHistory, NextAndPreviousAfterUndoOrRedoLandBesideTheShownPreset)
 
 TEST_F (UndoHistory, APresetLoadIsUndoneAsAWhole)
 {
-    KorvaneAudioProcessor p;
+    KorvaneAudioProcessor p { thisPlugin::setup() };
     edit (p, "Mix", 0.3f);
     const auto before = allValues (p);
     p.loadFactoryPreset (25);
@@ -210,7 +211,7 @@ TEST_F (UndoHistory, APresetLoadIsUndoneAsAWhole)
 
 TEST_F (UndoHistory, UndoAndRedoOfAUserPresetLoadRestoreItsIndex)
 {
-    KorvaneAudioProcessor p;
+    KorvaneAudioProcessor p { thisPlugin::setup() };
     for (auto name : { "A", "B", "C" })
     {
         edit (p, "Mix", (float) name[0] / 100.0f);
@@ -228,7 +229,7 @@ TEST_F (UndoHistory, UndoAndRedoOfAUserPresetLoadRestoreItsIndex)
 
 TEST_F (UndoHistory, PastePatternIsUndoneInThreeSteps)
 {
-    KorvaneAudioProcessor p;
+    KorvaneAudioProcessor p { thisPlugin::setup() };
     p.setPatternLength (1);
     p.setTripletMode (true);
     p.setStepLength (1, 0.125f);
@@ -253,7 +254,7 @@ TEST_F (UndoHistory, PastePatternIsUndoneInThreeSteps)
 
 TEST_F (UndoHistory, RandomIsOneStepAndAnUnchangingCommandRecordsNothing)
 {
-    KorvaneAudioProcessor p;
+    KorvaneAudioProcessor p { thisPlugin::setup() };
     p.initPattern (false, true, false);  // volumes are 1.0 already
     EXPECT_FALSE (p.canUndo());
 
@@ -271,7 +272,7 @@ TEST_F (UndoHistory, RandomIsOneStepAndAnUnchangingCommandRecordsNothing)
 
 TEST_F (UndoHistory, SelectingThePatternAlreadySelectedRecordsNothing)
 {
-    KorvaneAudioProcessor p;
+    KorvaneAudioProcessor p { thisPlugin::setup() };
     p.selectPattern (0);
     EXPECT_FALSE (p.canUndo());
     p.selectPattern (3);
@@ -281,7 +282,7 @@ TEST_F (UndoHistory, SelectingThePatternAlreadySelectedRecordsNothing)
 
 TEST_F (UndoHistory, ClearingEmptiesTheHistory)
 {
-    KorvaneAudioProcessor p;
+    KorvaneAudioProcessor p { thisPlugin::setup() };
     edit (p, "Mix", 0.3f);
     edit (p, "Mix", 0.2f);
     p.undo();

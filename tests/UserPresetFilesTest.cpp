@@ -1,3 +1,4 @@
+#include "entry/ThisPlugin.h"
 #include "PresetTestSupport.h"
 
 #include <unistd.h>
@@ -35,7 +36,7 @@ namespace
 
 TEST_F (UserPresetFilesTest, ASavedPresetIsAHeaderAndOneZlibStreamOfTheDocument)
 {
-    KorvaneAudioProcessor p;
+    KorvaneAudioProcessor p { thisPlugin::setup() };
     ASSERT_TRUE (p.saveUserPreset ("My Preset"));
     const auto bytes = bytesOf (fileFor ("My Preset"));
 
@@ -60,7 +61,7 @@ TEST_F (UserPresetFilesTest, ASavedPresetIsAHeaderAndOneZlibStreamOfTheDocument)
 
 TEST_F (UserPresetFilesTest, SavedFilesCarryTheMetadataInOrder)
 {
-    KorvaneAudioProcessor p;
+    KorvaneAudioProcessor p { thisPlugin::setup() };
     ASSERT_TRUE (p.saveUserPreset ("Meta"));
     const auto xml = UserPresetFiles::readPresetDocument (fileFor ("Meta"));
     ASSERT_NE (xml, nullptr);
@@ -89,13 +90,13 @@ TEST_F (UserPresetFilesTest, SavedFilesCarryTheMetadataInOrder)
 
 TEST_F (UserPresetFilesTest, SavedValuesReadBackAsExactlyTheSameFloats)
 {
-    KorvaneAudioProcessor source;
+    KorvaneAudioProcessor source { thisPlugin::setup() };
     auto& list = source.getParameterList();
     for (int i = 0; i < PluginParameterList::numRegistered; ++i)
         list.setParameter (i, std::nextafter ((float) ((i * 53) % 97) / 97.0f, 1.0f));
     ASSERT_TRUE (source.saveUserPreset ("Exact"));
 
-    KorvaneAudioProcessor p;
+    KorvaneAudioProcessor p { thisPlugin::setup() };
     p.loadUserPreset ("Exact");
     for (int i = 0; i < PluginParameterList::numRegistered; ++i)
         EXPECT_EQ (p.getParameterList().getParameter (i), list.getParameter (i)) << list.getParameterName (i);
@@ -113,7 +114,7 @@ TEST_F (UserPresetFilesTest, PlainAndCompressedBodiesLoadAlike)
     for (const auto& c : cases)
     {
         writeBytes (fileFor (c.file), c.bytes);
-        KorvaneAudioProcessor p;
+        KorvaneAudioProcessor p { thisPlugin::setup() };
         p.loadUserPreset (c.file);
         EXPECT_EQ (valueOf (p, "Mix"), 0.25f) << c.file;
         EXPECT_EQ (p.getCurrentPresetName(), "Small") << c.file;
@@ -131,7 +132,7 @@ TEST_F (UserPresetFilesTest, TheListHoldsOnlyValidNamedPresetFiles)
     writeBytes (fileFor ("Truncated"), damaged);
     writeBytes (presetsFolder().getChildFile ("Other.txt"), compressedPresetFile (smallDocument));
 
-    KorvaneAudioProcessor p;
+    KorvaneAudioProcessor p { thisPlugin::setup() };
     EXPECT_EQ (p.getUserPresetNames().joinIntoString ("|"), "Good");
     EXPECT_TRUE (UserPresetFiles::isPresetFile (fileFor ("")));
 
@@ -150,7 +151,7 @@ TEST_F (UserPresetFilesTest, AnOddRootTagLoadsAndOnlyNamedParametersChange)
                                                        "<Parameter ParameterName=\"Swing\" Value=\"0.75\"/>"
                                                        "<Parameter ParameterName=\"NoSuchThing\" Value=\"0.5\"/>"
                                                        "<Other Value=\"0.1\"/></SomethingElse>"));
-    KorvaneAudioProcessor p;
+    KorvaneAudioProcessor p { thisPlugin::setup() };
     ASSERT_EQ (p.getUserPresetNames(), juce::StringArray ("Odd"));
     p.loadUserPresetAt (0);
     EXPECT_EQ (valueOf (p, "Swing"), 0.75f);
@@ -163,7 +164,7 @@ TEST_F (UserPresetFilesTest, AnOddRootTagLoadsAndOnlyNamedParametersChange)
 
 TEST_F (UserPresetFilesTest, SavingStripsStarsAndReplacesAnExistingFile)
 {
-    KorvaneAudioProcessor p;
+    KorvaneAudioProcessor p { thisPlugin::setup() };
     edit (p, "Mix", 0.2f);
     ASSERT_TRUE (p.saveUserPreset ("Bass*Line*"));
     EXPECT_TRUE (fileFor ("BassLine").existsAsFile());
@@ -173,14 +174,14 @@ TEST_F (UserPresetFilesTest, SavingStripsStarsAndReplacesAnExistingFile)
     ASSERT_TRUE (p.saveUserPreset ("BassLine"));
     EXPECT_EQ (p.getUserPresetNames(), juce::StringArray ("BassLine"));
 
-    KorvaneAudioProcessor other;
+    KorvaneAudioProcessor other { thisPlugin::setup() };
     other.loadUserPreset ("BassLine");
     EXPECT_EQ (valueOf (other, "Mix"), 0.6f);
 }
 
 TEST_F (UserPresetFilesTest, AHostileNameBecomesAPlainFileInsideTheFolder)
 {
-    KorvaneAudioProcessor p;
+    KorvaneAudioProcessor p { thisPlugin::setup() };
     p.changeProgramName (0, "../../.evil/na\\me\n");
     ASSERT_TRUE (p.saveUserPreset (p.getProgramName (0)));
     EXPECT_TRUE (fileFor ("evilname").existsAsFile());
@@ -197,7 +198,7 @@ TEST_F (UserPresetFilesTest, AHostileNameBecomesAPlainFileInsideTheFolder)
 
 TEST_F (UserPresetFilesTest, AFailedWriteIsReportedAndKeepsTheOldFileAndTheCurrentPreset)
 {
-    KorvaneAudioProcessor p;
+    KorvaneAudioProcessor p { thisPlugin::setup() };
     ASSERT_TRUE (p.saveUserPreset ("Kept"));
     const auto before = bytesOf (fileFor ("Kept"));
 

@@ -1,5 +1,6 @@
 // korvane-render: runs the Korvane gate over an audio file (or a built-in demo) offline.
-#include "tools/RenderJob.h"
+#include "entry/ThisPlugin.h"
+#include "render/RenderJob.h"
 
 #include <juce_events/juce_events.h>
 
@@ -23,6 +24,7 @@ int main (int argc, char** argv)
     juce::ScopedJuceInitialiser_GUI juce;
 
     korvane::RenderEnvironment environment;
+    environment.setup = korvane::thisPlugin::setup();
     environment.stderrIsTerminal = isatty (STDERR_FILENO) != 0;
     environment.interruptRequested = &interruptRequested;
     return korvane::runRenderJob (args, std::cout, std::cerr, environment);

@@ -1,6 +1,7 @@
 // The editor's window sized from outside, as a host or window manager sizes the frame: the X
 // server resizes the window and the editor hears of it through its peer. At any proportions the
 // whole main screen shows at the largest size that fits, centred, every control where it is drawn.
+#include "entry/ThisPlugin.h"
 #include "WindowDriver.h"
 
 #include "widgets/CrxPalette.h"
@@ -41,7 +42,7 @@ bool isInside (const juce::Component& c, const juce::Component& ancestor)
 
 TEST (EditorWindowSize, AnySizeShowsTheWholeScreenCentredAndEveryControlAnswersWhereItIsDrawn)
 {
-    KorvaneAudioProcessor processor;
+    KorvaneAudioProcessor processor { thisPlugin::setup() };
     EditorOnScreen screen (processor);
     auto& editor = *screen.live.editor;
     auto& main = screen.main();

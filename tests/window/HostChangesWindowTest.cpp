@@ -1,5 +1,6 @@
 // Values a host sets (its generic controls or an automation lane) meet the editor's SAVE, UNDO,
 // REDO and preset loads, each clicked or typed in a window: what the host set plays on.
+#include "entry/ThisPlugin.h"
 #include "WindowDriver.h"
 
 #include "presets/PresetRecord.h"
@@ -83,7 +84,7 @@ TEST (HostChangesInAWindow, SaveUndoRedoAndPresetLoadsKeepWhatTheHostSet)
     for (const auto& c : cases)
     {
         Fixture fixture;
-        KorvaneAudioProcessor processor;
+        KorvaneAudioProcessor processor { thisPlugin::setup() };
         EditorOnScreen screen (processor);
         screen.window().setSize (960, 540);
         const float stepBefore = processor.getStepLength (0);

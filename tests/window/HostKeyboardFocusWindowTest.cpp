@@ -1,6 +1,7 @@
 // A host's window with the editor embedded in it, clicked from the X server: after a click the
 // host's window has the keyboard again (its space bar plays and stops), unless a text field of
 // the editor is being edited.
+#include "entry/ThisPlugin.h"
 #include "WindowDriver.h"
 
 #include <X11/Xlib.h>
@@ -154,7 +155,7 @@ struct EmbeddedInAHostWindow
 
 TEST (HostKeysInAWindow, AfterAClickTheHostsWindowHasTheKeyboardAgainUnlessATextFieldIsEdited)
 {
-    KorvaneAudioProcessor processor;
+    KorvaneAudioProcessor processor { thisPlugin::setup() };
     EmbeddedInAHostWindow embedded (processor);
     auto& main = embedded.live.main;
     ASSERT_EQ (embedded.focus(), embedded.host);
@@ -199,7 +200,7 @@ TEST (HostKeysInAWindow, AfterAClickTheHostsWindowHasTheKeyboardAgainUnlessAText
 // so the host's own keys (space: play and stop) reach the host as typed, not handed on.
 TEST (HostKeysInAWindow, AKeyTypedOverTheEditorGoesStraightToTheHostWindowHoldingTheKeyboard)
 {
-    KorvaneAudioProcessor processor;
+    KorvaneAudioProcessor processor { thisPlugin::setup() };
     EmbeddedInAHostWindow embedded (processor);
     auto& main = embedded.live.main;
     ASSERT_EQ (embedded.focus(), embedded.host);

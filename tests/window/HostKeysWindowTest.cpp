@@ -1,5 +1,6 @@
 // Keys in a host's window: the editor keeps only those a text field being edited takes; every
 // other key (the space bar above all, the host's play and stop) is left to the host.
+#include "entry/ThisPlugin.h"
 #include "WindowDriver.h"
 
 #include "presets/UserPresetFiles.h"
@@ -14,7 +15,7 @@ const juce::KeyPress space (juce::KeyPress::spaceKey, {}, ' ');
 
 TEST (HostKeysInAWindow, TheMainScreenLeavesEveryKeyItDoesNotUseToTheHost)
 {
-    KorvaneAudioProcessor processor;
+    KorvaneAudioProcessor processor { thisPlugin::setup() };
     EditorOnScreen screen (processor);
     screen.window().setSize (960, 540);
     auto& main = screen.main();
@@ -41,7 +42,7 @@ TEST (HostKeysInAWindow, TheSaveDialogTakesTheSpaceBarAsASpace)
 {
     const auto folder = UserPresetFiles::defaultPresetsFolder();
     folder.deleteRecursively();
-    KorvaneAudioProcessor processor;
+    KorvaneAudioProcessor processor { thisPlugin::setup() };
     EditorOnScreen screen (processor);
     screen.window().setSize (960, 540);
 

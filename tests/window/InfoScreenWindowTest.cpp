@@ -1,4 +1,5 @@
 // The info screen in a window, worked by clicks and keys that the window's peer delivers.
+#include "entry/ThisPlugin.h"
 #include "StandaloneOnScreen.h"
 #include "WindowDriver.h"
 
@@ -7,7 +8,7 @@ using namespace windowtest;
 
 TEST (InfoScreenInAWindow, CloseAnswersOnItsWholeAreaAndEscapeClosesTheScreen)
 {
-    KorvaneAudioProcessor processor;
+    KorvaneAudioProcessor processor { thisPlugin::setup() };
     EditorOnScreen screen (processor);
     auto& main = screen.main();
     auto& info = main.getInfoScreen();

@@ -1,5 +1,6 @@
 // Every pattern command, clicked in a window: what changes in the pattern is what the command's
 // tooltip names, and its row is the one of what it changes.
+#include "entry/ThisPlugin.h"
 #include "WindowDriver.h"
 
 using namespace korvane;
@@ -64,7 +65,7 @@ std::string describe (Changed c)
 
 TEST (PatternCommandsInAWindow, EachCommandChangesWhatItsTooltipNames)
 {
-    KorvaneAudioProcessor processor;
+    KorvaneAudioProcessor processor { thisPlugin::setup() };
     EditorOnScreen screen (processor);
     auto& main = screen.main();
     clickCentreOf (*main.findControl ("EXPERT MODE"));

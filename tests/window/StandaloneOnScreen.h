@@ -1,6 +1,7 @@
 #pragma once
 
 // The Standalone's window with everything it works with, on the display, without an audio device.
+#include "entry/ThisPlugin.h"
 #include "WindowDriver.h"
 
 #include "standalone/app/StandaloneWindow.h"
@@ -41,7 +42,7 @@ struct StandaloneOnScreen
     juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("korvane-window", "");
     // The processor learns at construction that it runs as the Standalone, as in the application.
     bool asStandalone = (juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Standalone), true);
-    mutable korvane::KorvaneAudioProcessor processor;
+    mutable korvane::KorvaneAudioProcessor processor { korvane::thisPlugin::setup() };
     bool typeRestored = (juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined), true);
     juce::AudioDeviceManager deviceManager;
     korvane::StandaloneTransport transport;

@@ -1,5 +1,6 @@
 // Steps painted with one stroke of the mouse, through the window's peer: a press on a step,
 // moves across its neighbours, a release; and one UNDO that takes the stroke back whole.
+#include "entry/ThisPlugin.h"
 #include "WindowDriver.h"
 
 #include "widgets/CrxStepSeqButton.h"
@@ -59,7 +60,7 @@ TEST (StepStrokeInAWindow, AStrokeAcrossStepButtonsPaintsTheFirstStepsNewTypeAnd
                            { "1 beat", 1, false, [] (int s) { return s < 4; } } };
     for (const auto& c : cases)
     {
-        KorvaneAudioProcessor processor;
+        KorvaneAudioProcessor processor { thisPlugin::setup() };
         EditorOnScreen screen (processor);
         screen.window().setSize (960, 540);
         auto& main = screen.main();
@@ -94,7 +95,7 @@ TEST (StepStrokeInAWindow, AStrokeAcrossStepButtonsPaintsTheFirstStepsNewTypeAnd
 
 TEST (StepStrokeInAWindow, AClickWithoutADragCyclesOneStepAsBefore)
 {
-    KorvaneAudioProcessor processor;
+    KorvaneAudioProcessor processor { thisPlugin::setup() };
     EditorOnScreen screen (processor);
     screen.window().setSize (960, 540);
     const auto before = lengths (processor);
@@ -106,7 +107,7 @@ TEST (StepStrokeInAWindow, AClickWithoutADragCyclesOneStepAsBefore)
 
 TEST (StepStrokeInAWindow, AStrokeAcrossVolumeSlidersSetsEachToThePointersHeight)
 {
-    KorvaneAudioProcessor processor;
+    KorvaneAudioProcessor processor { thisPlugin::setup() };
     EditorOnScreen screen (processor);
     screen.window().setSize (960, 540);
     auto& main = screen.main();

@@ -2,6 +2,7 @@
 // editor still asks the server about them. In a plug-in the server's error for such a question
 // would reach the host's own error handler, and a toolkit's default handler ends the host: the
 // editor answers those errors itself, and only those.
+#include "entry/ThisPlugin.h"
 #include <gtest/gtest.h>
 
 #define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
@@ -34,7 +35,7 @@ struct HostErrorHandler
 
 TEST (VanishedHostWindows, QuestionsAboutAWindowThatWentAwayNeverReachTheHostsErrorHandler)
 {
-    KorvaneAudioProcessor processor;
+    KorvaneAudioProcessor processor { thisPlugin::setup() };
     Display* hostDisplay = XOpenDisplay (nullptr);
     ASSERT_NE (hostDisplay, nullptr);
     const auto root = DefaultRootWindow (hostDisplay);

@@ -1,3 +1,4 @@
+#include "entry/ThisPlugin.h"
 #include "EditorViews.h"
 
 #include "editor/KorvaneAudioProcessorEditor.h"
@@ -82,7 +83,7 @@ void writePng (const juce::Image& image, const juce::File& file)
 
 void measureFullRefresh()
 {
-    KorvaneAudioProcessor processor;
+    KorvaneAudioProcessor processor { thisPlugin::setup() };
     processor.setEditorCurrentHeight (540);
     std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditorIfNeeded());
     auto& main = dynamic_cast<KorvaneAudioProcessorEditor&> (*editor).getMainComponent();
@@ -121,7 +122,7 @@ void editorViews (const juce::File& folder)
     for (int height : { 540, 864 })
         for (const auto& view : views)
         {
-            KorvaneAudioProcessor processor;
+            KorvaneAudioProcessor processor { thisPlugin::setup() };
             processor.setEditorCurrentHeight (height);
             view.beforeOpening (processor);
             std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditorIfNeeded());

@@ -1,3 +1,4 @@
+#include "entry/ThisPlugin.h"
 #include "LiveEditor.h"
 
 #include "editor/KorvaneAudioProcessorEditor.h"
@@ -140,7 +141,7 @@ int runLiveEditor (double seconds, int editorHeight, bool emptyWindow)
         return 1;
     }
 
-    KorvaneAudioProcessor processor;
+    KorvaneAudioProcessor processor { thisPlugin::setup() };
     if (editorHeight > 0)
         processor.setEditorCurrentHeight (editorHeight);
     auto* editor = dynamic_cast<KorvaneAudioProcessorEditor*> (processor.createEditorIfNeeded());

@@ -1,4 +1,4 @@
-#include "tools/RenderPlayHead.h"
+#include "render/RenderPlayHead.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,8 +1,8 @@
-#include "tools/RenderJob.h"
-#include "tools/DemoSignal.h"
-#include "tools/RenderOptions.h"
-#include "tools/RenderPlayHead.h"
-#include "tools/RenderProgress.h"
+#include "render/RenderJob.h"
+#include "render/DemoSignal.h"
+#include "render/RenderOptions.h"
+#include "render/RenderPlayHead.h"
+#include "render/RenderProgress.h"
 #include "audiofile/AudioFileOpener.h"
 #include "plugin/KorvaneAudioProcessor.h"
 #include "processor/PlainNumber.h"
@@ -65,11 +65,11 @@ int runRenderJob (const std::vector<std::string>& args, std::ostream& out, std::
     }
     if (options.showVersion)
     {
-        out << "korvane-render " << JucePlugin_VersionString << "\n";
+        out << "korvane-render " << environment.setup.identity.version << "\n";
         return RenderExit::ok;
     }
 
-    auto processor = std::make_unique<KorvaneAudioProcessor>();
+    auto processor = std::make_unique<KorvaneAudioProcessor> (environment.setup);
     if (options.listParameters)
     {
         listParameters (*processor, out);
@@ -94,7 +94,8 @@ int runRenderJob (const std::vector<std::string>& args, std::ostream& out, std::
             return fail (RenderExit::fileError, "cannot read state file " + quoted (stateFile));
         // The plug-in's own reader decides, with the limits it applies to what hosts hand it.
         if (! processor->restoreState (chunk.getData(), (int) chunk.getSize()))
-            return fail (RenderExit::fileError, "cannot use " + quoted (stateFile) + ": not a Korvane state chunk, or a damaged one");
+            return fail (RenderExit::fileError, "cannot use " + quoted (stateFile) + ": not a "
+                                                      + environment.setup.identity.name.toStdString() + " state chunk, or a damaged one");
     }
 
     if (! options.presetName.empty())

@@ -1,4 +1,4 @@
-#include "tools/RenderOptions.h"
+#include "render/RenderOptions.h"
 #include "processor/PlainNumber.h"
 
 #include <cerrno>
@@ -36,7 +36,7 @@ namespace
         return true;
     }
 
-    std::string quoted (const std::string& s) { return "'" + s + "'"; }
+    std::string inQuotes (const std::string& s) { return "'" + s + "'"; }
 }
 
 std::string renderUsage()
@@ -149,9 +149,9 @@ ParsedRenderOptions parseRenderOptions (const std::vector<std::string>& args)
             const auto colon = value.find (':');
             double start = 0.0, end = 0.0;
             if (colon == std::string::npos || ! readNumber (value.substr (0, colon), start) || ! readNumber (value.substr (colon + 1), end))
-                return fail ("bad loop " + quoted (value) + ": write START:END in quarter notes, e.g. --loop 0:3");
+                return fail ("bad loop " + inQuotes (value) + ": write START:END in quarter notes, e.g. --loop 0:3");
             if (end <= start)
-                return fail ("bad loop " + quoted (value) + ": END must come after START");
+                return fail ("bad loop " + inQuotes (value) + ": END must come after START");
             o.loop = true;
             o.loopStart = start;
             o.loopEnd = end;
@@ -188,7 +188,7 @@ ParsedRenderOptions parseRenderOptions (const std::vector<std::string>& args)
             if (! takeValue (value))
                 return fail ("--tempo needs a value in beats per minute");
             if (! readNumber (value, bpm) || bpm <= 0.0 || bpm > RenderOptions::maxTempo)
-                return fail ("bad tempo " + quoted (value) + ": give beats per minute above 0 and up to 999");
+                return fail ("bad tempo " + inQuotes (value) + ": give beats per minute above 0 and up to 999");
             o.tempo = bpm;
         }
         else if (name == "--start")
@@ -197,7 +197,7 @@ ParsedRenderOptions parseRenderOptions (const std::vector<std::string>& args)
             if (! takeValue (value))
                 return fail ("--start needs a position in quarter notes");
             if (! readNumber (value, ppq))
-                return fail ("bad start position " + quoted (value) + ": give a number of quarter notes");
+                return fail ("bad start position " + inQuotes (value) + ": give a number of quarter notes");
             o.startPosition = ppq;
         }
         else if (name == "--block-size")
@@ -206,7 +206,7 @@ ParsedRenderOptions parseRenderOptions (const std::vector<std::string>& args)
             if (! takeValue (value))
                 return fail ("--block-size needs a number of samples");
             if (! readInteger (value, n) || n < RenderOptions::minBlockSize || n > RenderOptions::maxBlockSize)
-                return fail ("bad block size " + quoted (value) + ": give a whole number from 1 to 65536");
+                return fail ("bad block size " + inQuotes (value) + ": give a whole number from 1 to 65536");
             o.blockSize = (int) n;
         }
         else if (name == "--sample-rate")
@@ -215,7 +215,7 @@ ParsedRenderOptions parseRenderOptions (const std::vector<std::string>& args)
             if (! takeValue (value))
                 return fail ("--sample-rate needs a value in Hz");
             if (! readNumber (value, rate) || rate < RenderOptions::minDemoSampleRate || rate > RenderOptions::maxDemoSampleRate)
-                return fail ("bad sample rate " + quoted (value) + ": give a rate from 8000 to 384000 Hz");
+                return fail ("bad sample rate " + inQuotes (value) + ": give a rate from 8000 to 384000 Hz");
             o.demoSampleRate = rate;
             o.demoSampleRateGiven = true;
         }
@@ -225,7 +225,7 @@ ParsedRenderOptions parseRenderOptions (const std::vector<std::string>& args)
             if (! takeValue (value))
                 return fail ("--seed needs a whole number");
             if (! readInteger (value, n) || n < 0 || (unsigned long long) n > RenderOptions::maxSeed)
-                return fail ("bad seed " + quoted (value) + ": give a whole number from 0 to 281474976710655");
+                return fail ("bad seed " + inQuotes (value) + ": give a whole number from 0 to 281474976710655");
             o.seed = (unsigned long long) n;
             o.seedGiven = true;
         }
@@ -235,22 +235,22 @@ ParsedRenderOptions parseRenderOptions (const std::vector<std::string>& args)
                 return fail ("--set needs NAME=VALUE, e.g. --set Swing=0.4");
             const auto eq = value.find ('=');
             if (eq == std::string::npos || eq == 0)
-                return fail ("bad --set " + quoted (value) + ": write NAME=VALUE, e.g. --set Swing=0.4");
+                return fail ("bad --set " + inQuotes (value) + ": write NAME=VALUE, e.g. --set Swing=0.4");
             const std::string parameterName = value.substr (0, eq);
             const std::string number = value.substr (eq + 1);
             double v = 0.0;
             if (! readNumber (number, v) || v < 0.0 || v > 1.0)
-                return fail ("bad value " + quoted (number) + " for " + parameterName + ": give a normalised value from 0 to 1");
+                return fail ("bad value " + inQuotes (number) + " for " + parameterName + ": give a normalised value from 0 to 1");
             o.parameterValues.emplace_back (parameterName, (float) v);
         }
         else if (arg.size() > 1 && arg[0] == '-')
         {
-            return fail ("unknown option " + quoted (arg) + " (see --help)");
+            return fail ("unknown option " + inQuotes (arg) + " (see --help)");
         }
         else
         {
             if (inputGiven)
-                return fail ("more than one input file given: " + quoted (o.inputPath) + " and " + quoted (arg));
+                return fail ("more than one input file given: " + inQuotes (o.inputPath) + " and " + inQuotes (arg));
             o.inputPath = arg;
             inputGiven = true;
         }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "plugin/ProcessorSetup.h"
+
 #include <atomic>
 #include <ostream>
 #include <string>
@@ -11,6 +13,8 @@ namespace korvane
 // What the render job needs from its surroundings.
 struct RenderEnvironment
 {
+    // The plug-in that renders, as its target hands it in (korvane-render: Korvane).
+    ProcessorSetup setup;
     bool stderrIsTerminal = false;
     // Set (e.g. by a signal handler) to stop the render; the output file is then not written.
     const std::atomic<bool>* interruptRequested = nullptr;

@@ -1,4 +1,4 @@
-#include "tools/RenderProgress.h"
+#include "render/RenderProgress.h"
 
 #include <string>
 

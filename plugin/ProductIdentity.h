@@ -1,0 +1,18 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+namespace korvane
+{
+
+// What one plug-in of the product calls itself where its code shows it. Handed in by the
+// plug-in's own target (entry/), which builds it from the definitions CMake gives that target,
+// so the product's code names no plug-in.
+struct ProductIdentity
+{
+    juce::String name;           // hosts, the state chunk, preset records, the editor's title
+    juce::String version;        // the editor, saved presets, korvane-render --version
+    juce::String makerWebsite;   // opened from the settings menu
+};
+
+} // namespace korvane
