@@ -91,7 +91,11 @@ void takeKeys (unsigned long window, bool shouldTake)
     constexpr long keys = KeyPressMask | KeyReleaseMask;
     const long mask = shouldTake ? (attributes.your_event_mask | keys) : (attributes.your_event_mask & ~keys);
     if (mask != attributes.your_event_mask)
+    {
         XSelectInput (display, (::Window) window, mask);
+        // At once: the next key may already be on its way.
+        XFlush (display);
+    }
 }
 
 } // namespace korvane::frameworkdisplay

@@ -159,7 +159,10 @@ bool KorvaneAudioProcessorEditor::holdsTheKeyboard() const
     auto* focused = juce::Component::getCurrentlyFocusedComponent();
     if (focused != nullptr && isParentOf (focused) && dynamic_cast<juce::TextEditor*> (focused) != nullptr)
         return true;
-    return mainComponent != nullptr && mainComponent->getInfoScreen().isShowing();
+    // The SAVE dialog keeps the keyboard while it is open, even if a host's window took the
+    // focus for a moment (a host that embeds the editor through a window of its own may): its
+    // name is still being typed.
+    return mainComponent != nullptr && (mainComponent->getInfoScreen().isShowing() || mainComponent->getSaveDialog().isShowing());
 }
 
 void KorvaneAudioProcessorEditor::handKeyboardToHost()

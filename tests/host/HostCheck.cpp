@@ -3,6 +3,7 @@
 // that audio passes. Prints one line per failed check; exits non-zero on any failure.
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "HostCheckSupport.h"
 #include "tools/X11WindowManagerAtoms.h"
 
 #include <atomic>
@@ -11,35 +12,10 @@
 #include <map>
 #include <thread>
 
-namespace juce
-{
-// JUCE's Linux message pump, as JUCE's own plug-in wrappers call it: this host is built without
-// modal loops (as the plug-in is), so MessageManager::runDispatchLoopUntil is not there.
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-} // namespace juce
+using namespace hostcheck;
 
 namespace
 {
-// Dispatches the message thread's events for a while, as a host's event loop would.
-void dispatchMessagesFor (int milliseconds)
-{
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
-    while (juce::Time::getMillisecondCounter() < end)
-        if (! juce::dispatchNextMessageOnSystemQueue (true))
-            juce::Thread::sleep (1);
-}
-
-int failures = 0;
-
-void check (bool condition, const juce::String& what)
-{
-    if (! condition)
-    {
-        ++failures;
-        std::cout << "FAILED: " << what << std::endl;
-    }
-}
-
 std::unique_ptr<juce::AudioPluginInstance> load (juce::AudioPluginFormat& format, const juce::String& identifier)
 {
     juce::OwnedArray<juce::PluginDescription> types;
@@ -228,17 +204,6 @@ std::vector<juce::AudioProcessorParameter*> storedParameters (juce::AudioPluginI
     return stored;
 }
 
-void runBlocks (juce::AudioPluginInstance& plugin, int count)
-{
-    juce::AudioBuffer<float> buffer (2, 512);
-    juce::MidiBuffer midi;
-    for (int block = 0; block < count; ++block)
-    {
-        buffer.clear();
-        plugin.processBlock (buffer, midi);
-    }
-}
-
 // A project saved with every stored parameter at a value of its own and opened again in a new
 // instance: the host must read back every value, as a DAW shows and automates them.
 void checkStateRoundTrip (juce::AudioPluginInstance& saved, juce::AudioPluginInstance& opened, bool hostAddsBypass)
@@ -344,7 +309,9 @@ int main (int argc, char** argv)
     if (juce::SystemStats::getEnvironmentVariable ("LC_ALL", {}).startsWith ("de_DE"))
         check (hostLocale != "C", "the de_DE.UTF-8 locale is installed (tools/setup.sh generates it)");
 
-    if (juce::SystemStats::getEnvironmentVariable ("KORVANE_CHECK_EDITOR", {}) == "1")
+    // KORVANE_CHECK_SAVE_AND_UNDO=1: only the editor's SAVE and UNDO clicked through the X server.
+    const bool checksSaveAndUndo = juce::SystemStats::getEnvironmentVariable ("KORVANE_CHECK_SAVE_AND_UNDO", {}) == "1";
+    if (checksSaveAndUndo || juce::SystemStats::getEnvironmentVariable ("KORVANE_CHECK_EDITOR", {}) == "1")
         korvane::prepareWindowManagerAtoms(); // before JUCE connects to the display
     juce::ScopedJuceInitialiser_GUI gui;
     const juce::String kind (argv[1]);
@@ -358,15 +325,20 @@ int main (int argc, char** argv)
         juce::VST3PluginFormat format;
         plugin = load (format, bundle.getFullPathName());
         check (plugin != nullptr, "VST3 loads");
-        if (plugin != nullptr)
-            checkInstance (*plugin, true);
-        auto saved = load (format, bundle.getFullPathName());
-        auto opened = load (format, bundle.getFullPathName());
-        if (saved != nullptr && opened != nullptr)
-            checkStateRoundTrip (*saved, *opened, false);
-        if (plugin != nullptr && juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isNotEmpty()
-            && juce::SystemStats::getEnvironmentVariable ("KORVANE_CHECK_EDITOR", {}) == "1")
-            checkEditorWhileAudioRuns (*plugin, 100);
+        if (plugin != nullptr && checksSaveAndUndo)
+            checkHostValuesSurviveSaveAndUndo (*plugin, kind == "vst3");
+        else
+        {
+            if (plugin != nullptr)
+                checkInstance (*plugin, true);
+            auto saved = load (format, bundle.getFullPathName());
+            auto opened = load (format, bundle.getFullPathName());
+            if (saved != nullptr && opened != nullptr)
+                checkStateRoundTrip (*saved, *opened, false);
+            if (plugin != nullptr && juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isNotEmpty()
+                && juce::SystemStats::getEnvironmentVariable ("KORVANE_CHECK_EDITOR", {}) == "1")
+                checkEditorWhileAudioRuns (*plugin, 100);
+        }
     }
     else
     {
@@ -379,13 +351,18 @@ int main (int argc, char** argv)
         check (uri.startsWith ("https://"), "LV2 URI is absolute https, got " + uri);
         plugin = load (format, uri);
         check (plugin != nullptr, "LV2 loads");
-        checkLv2ParameterOrder (bundle);
-        if (plugin != nullptr)
-            checkInstance (*plugin, false);
-        auto saved = load (format, uri);
-        auto opened = load (format, uri);
-        if (saved != nullptr && opened != nullptr)
-            checkStateRoundTrip (*saved, *opened, true);
+        if (plugin != nullptr && checksSaveAndUndo)
+            checkHostValuesSurviveSaveAndUndo (*plugin, kind == "vst3");
+        else
+        {
+            checkLv2ParameterOrder (bundle);
+            if (plugin != nullptr)
+                checkInstance (*plugin, false);
+            auto saved = load (format, uri);
+            auto opened = load (format, uri);
+            if (saved != nullptr && opened != nullptr)
+                checkStateRoundTrip (*saved, *opened, true);
+        }
     }
 
     plugin.reset();
