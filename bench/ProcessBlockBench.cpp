@@ -86,7 +86,7 @@ void runBlocks (benchmark::State& state, juce::AudioProcessor& processor, korvan
 
 void korvaneBlock (benchmark::State& state, Setup setup)
 {
-    auto processor = std::make_unique<korvane::KorvaneAudioProcessor> (korvane::thisPlugin::setup());
+    auto processor = std::make_unique<korvane::KorvaneAudioProcessor> (korvane::thisPlugin::setupWithoutUserFiles());
     configure (*processor, setup);
     korvane::RenderPlayHead playHead (120.0, 0.0, true, sampleRate);
     runBlocks (state, *processor, playHead);

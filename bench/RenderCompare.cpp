@@ -229,7 +229,7 @@ std::vector<Case> makeCases (KorvaneAudioProcessor& probe)
 
 std::vector<float> render (const Case& c)
 {
-    KorvaneAudioProcessor p { korvane::thisPlugin::setup() };
+    KorvaneAudioProcessor p { korvane::thisPlugin::setupWithoutUserFiles() };
     const auto set = c.channels == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
     juce::AudioProcessor::BusesLayout layout;
     layout.inputBuses.add (set);
@@ -295,7 +295,7 @@ double difference (float a, float b)
 
 int run (const std::string& mode, const std::string& folder, const std::string& filter)
 {
-    KorvaneAudioProcessor probe { korvane::thisPlugin::setup() };
+    KorvaneAudioProcessor probe { korvane::thisPlugin::setupWithoutUserFiles() };
     const auto cases = makeCases (probe);
     juce::File (folder).createDirectory();
 

@@ -177,6 +177,8 @@ void MainEditorComponent::toggleAutoRunInStopMode()
 void MainEditorComponent::revealPresetsFolder()
 {
     const auto folder = processor.getPresetsFolder();
+    // Made by the first save; a user who asks to see it before that finds it empty.
+    folder.createDirectory();
     folderOpener.open (folder, [this, folder] (bool opened)
     {
         if (opened)

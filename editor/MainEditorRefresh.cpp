@@ -219,9 +219,10 @@ void MainEditorComponent::timerCallback()
             applyParameterToControl (i, parameters.getParameter (i));
     if (parameters.testAndClearSampleRateChanged() && infoScreen->isVisible())
         infoScreen->repaint();
-    if (parameters.testAndClearPresetNameChanged())
+    auto& notices = processor.getEditorNotices();
+    if (notices.testAndClearPresetNameChanged())
         presetNameLabel->setText (processor.getCurrentPresetName(), juce::dontSendNotification);
-    if (parameters.testAndClearUndoStateChanged())
+    if (notices.testAndClearUndoStateChanged())
         updateUndoRedoButtons();
 
     for (int index = internalValues.popChanged(); index >= 0; index = internalValues.popChanged())

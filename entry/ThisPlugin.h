@@ -20,10 +20,21 @@ namespace
         return { JucePlugin_Name, JucePlugin_VersionString, JucePlugin_ManufacturerWebsite };
     }
 
-    // A processor as the plug-in's formats create it.
+    // A processor as the plug-in's formats create it: with the user's settings file, created
+    // when missing and written when they change, and the presets folder it names in place, for
+    // the user to find in the file manager.
     inline ProcessorSetup setup()
     {
-        return { identity() };
+        auto settings = std::make_shared<SettingsFile>();
+        settings->getPresetsFolder().createDirectory();
+        return { identity(), std::move (settings) };
+    }
+
+    // The plug-in with the default settings, kept in memory: the user's settings are not read
+    // and nothing of the user's is written (measurements and reference renders).
+    inline ProcessorSetup setupWithoutUserFiles()
+    {
+        return { identity(), nullptr };
     }
 }
 } // namespace korvane::thisPlugin

@@ -1,6 +1,5 @@
 #include "plugin/KorvaneAudioProcessor.h"
 #include "editor/KorvaneAudioProcessorEditor.h"
-#include "presets/UserPresetFiles.h"
 #include "widgets/MainDisplay.h"
 
 #include <cmath>
@@ -10,18 +9,40 @@ namespace korvane
 
 namespace
 {
-    // The main display is asked only on the message thread; elsewhere (a processor built by
-    // a render tool or a host's worker thread) a 1080-pixel display is assumed.
-    int displayHeightForEditorSize()
+    bool onMessageThread()
     {
         auto* mm = juce::MessageManager::getInstanceWithoutCreating();
-        return mm != nullptr && mm->isThisTheMessageThread() ? getMainDisplayHeight() : fallbackDisplayHeight;
+        return mm != nullptr && mm->isThisTheMessageThread();
+    }
+
+    // The main display is asked only on the message thread; elsewhere (a host's worker thread)
+    // a 1080-pixel display is assumed.
+    int displayHeightForEditorSize()
+    {
+        return onMessageThread() ? getMainDisplayHeight() : fallbackDisplayHeight;
     }
 }
 
 int KorvaneAudioProcessor::defaultEditorHeightFor (float ratio)
 {
     return juce::roundToInt ((float) displayHeightForEditorSize() * ratio);
+}
+
+int KorvaneAudioProcessor::getEditorDefaultHeight() const noexcept
+{
+    if (const int known = editorDefaultHeight.load(); known > 0)
+        return known;
+    // Kept once the display itself was asked.
+    const int height = defaultEditorHeightFor (editorHeightRatio);
+    if (onMessageThread())
+        editorDefaultHeight.store (height);
+    return height;
+}
+
+int KorvaneAudioProcessor::getEditorCurrentHeight() const noexcept
+{
+    const int current = editorCurrentHeight.load();
+    return current > 0 ? current : getEditorDefaultHeight();
 }
 
 void KorvaneAudioProcessor::setEditorHeightRatio (float ratio)
@@ -35,7 +56,8 @@ KorvaneAudioProcessor::KorvaneAudioProcessor (ProcessorSetup setup)
     : juce::AudioProcessor (BusesProperties()
                                 .withInput ("Input", juce::AudioChannelSet::stereo(), true)
                                 .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
-      identity (std::move (setup.identity))
+      identity (std::move (setup.identity)),
+      settingsFile (setup.settings != nullptr ? std::move (setup.settings) : SettingsFile::readOnly ({}))
 {
     // The pattern clipboard starts as 4 beats of full ShortSteps, without triplets.
     clipboardPattern.lengthBeats = 4;
@@ -43,11 +65,8 @@ KorvaneAudioProcessor::KorvaneAudioProcessor (ProcessorSetup setup)
     clipboardPattern.lengthType.fill (StepCode::shortStep);
     clipboardPattern.volume.fill (1.0f);
 
-    // The settings file and the editor size memory.
-    settingsFile = std::make_unique<SettingsFile>();
+    // The editor size memory: the default height follows from this when first asked for.
     editorHeightRatio = (float) settingsFile->getEditorHeightRatio();
-    editorDefaultHeight = defaultEditorHeightFor (editorHeightRatio);
-    editorCurrentHeight = editorDefaultHeight.load();
 
     // Parameters: the 300 named ones, then the 50 reserved host indices. LV2 hosts are offered
     // the named ones only: an LV2 plug-in's parameters are properties known by name, not slots
@@ -83,14 +102,11 @@ KorvaneAudioProcessor::KorvaneAudioProcessor (ProcessorSetup setup)
 
 void KorvaneAudioProcessor::openPresetsFolder()
 {
-    // The folder named in the settings file, else the default one, which is then stored.
-    auto path = settingsFile->getPresetsFolderPath().trim();
-    if (path.isEmpty() || ! juce::File::isAbsolutePath (path))
-    {
-        path = UserPresetFiles::defaultPresetsFolder().getFullPathName() + juce::File::getSeparatorString();
-        settingsFile->setPresetsFolderPath (path);
-    }
-    presets->setPresetsFolder (juce::File (path));
+    // The folder named in the settings, else the default one, which is then stored in them.
+    const auto folder = settingsFile->getPresetsFolder();
+    if (! settingsFile->namesPresetsFolder())
+        settingsFile->setPresetsFolderPath (folder.getFullPathName() + juce::File::getSeparatorString());
+    presets->setPresetsFolder (folder);
 }
 
 KorvaneAudioProcessor::~KorvaneAudioProcessor() = default;
@@ -219,6 +235,9 @@ HostParameter* KorvaneAudioProcessor::getHostParameter (int index) const noexcep
 void KorvaneAudioProcessor::parameterChanged (int index, float value)
 {
     applyParameterToEngine (index, value, engine, patterns);
+    // The preset may now show as modified, and what UNDO takes back may have changed.
+    editorNotices.presetNameChanged();
+    editorNotices.undoStateChanged();
 }
 
 //==============================================================================
@@ -253,6 +272,12 @@ void KorvaneAudioProcessor::selectPattern (int n)
         setParameterFromEditor (ParameterTable::indexOf (ParameterId::patternSelect), valueForPattern (n), false, true);
         presets->beginNewTransaction();
     });
+}
+
+void KorvaneAudioProcessor::playPattern (int n) noexcept
+{
+    if (n >= 0 && n < PatternStorage::numPatterns)
+        engine.playingPattern.set (n);
 }
 
 void KorvaneAudioProcessor::setStepVolume (int stepNumber, float value)

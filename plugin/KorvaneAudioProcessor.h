@@ -1,11 +1,12 @@
 #pragma once
 
+#include "plugin/EditorNotices.h"
 #include "plugin/HostParameter.h"
 #include "plugin/ProcessorSetup.h"
 #include "processor/EngineParameters.h"
 #include "processor/GatePipeline.h"
 #include "processor/HostTransport.h"
-#include "processor/InternalValueStore.h"
+#include "plugin/InternalValueStore.h"
 #include "processor/ParameterRouting.h"
 #include "processor/PatternStorage.h"
 #include "processor/PluginParameterList.h"
@@ -85,7 +86,13 @@ public:
     void setStepLength (int stepNumber, float value);
     float getStepVolume (int stepIndex) const noexcept;
     float getStepLength (int stepIndex) const noexcept;
+    // The pattern being edited (PatternSelect's).
     int getSelectedPattern() const noexcept override { return engine.selectedPattern.get(); }
+    // The pattern that plays: the selected one, unless switched on its own since. playPattern
+    // switches what plays without touching PatternSelect, the preset or the undo history, and
+    // takes no lock: any thread may call it.
+    int getPlayingPattern() const noexcept { return engine.playingPattern.get(); }
+    void playPattern (int patternIndex) noexcept;
     int getSelectedPatternLengthBeats() const noexcept { return patterns[getSelectedPattern()].beats(); }
     int getCurrentStep() const noexcept { return currentStep.load (std::memory_order_relaxed); }
     bool isHostPlaying() const noexcept { return controls.hostPlaying.load(); }
@@ -99,6 +106,8 @@ public:
     bool getFollowHostPosition() const noexcept { return controls.followHostPosition.load(); }
 
     InternalValueStore& getInternalValues() noexcept { return *internalValues; }
+    // What the editor reads again at its next tick besides the parameters and internal values.
+    EditorNotices& getEditorNotices() noexcept { return editorNotices; }
     void setInternalValue (const juce::String& key, const juce::var& value);
 
     void setInputMeter (MeterReceiver* m) noexcept { feeds.inputMeter.attach (m); }
@@ -164,9 +173,10 @@ public:
     void setEditorHeightRatio (float ratio);
     static int defaultEditorHeightFor (float ratio);
 
-    // Editor size memory
-    int getEditorDefaultHeight() const noexcept { return editorDefaultHeight; }
-    int getEditorCurrentHeight() const noexcept { return editorCurrentHeight; }
+    // Editor size memory. Until a project or the editor sets it, the default height is worked
+    // out from the settings' ratio and the main display when it is first asked for.
+    int getEditorDefaultHeight() const noexcept;
+    int getEditorCurrentHeight() const noexcept;
     void setEditorCurrentHeight (int h) noexcept { editorCurrentHeight = h; }
 
     // Engine state, for the tests and the pipeline
@@ -212,8 +222,9 @@ private:
     // Under LV2, what the wrapper is given as the bypass parameter (see HostBypassSwitch).
     std::unique_ptr<HostBypassSwitch> lv2BypassSwitch;
     std::unique_ptr<InternalValueStore> internalValues;
+    EditorNotices editorNotices;
 
-    std::unique_ptr<SettingsFile> settingsFile;
+    std::shared_ptr<SettingsFile> settingsFile;
     std::unique_ptr<PresetManager> presets;
     std::unique_ptr<PatternCommands> patternCommands;
     juce::UndoManager undoManager;
@@ -225,8 +236,9 @@ private:
     juce::String channelName { "No Channel Name" };
     std::atomic<float> colourSchemeBrightness { 0.3f };
 
-    std::atomic<int> editorDefaultHeight { 540 };
-    std::atomic<int> editorCurrentHeight { 540 };
+    // 0: not known yet (the default height, worked out when first asked for).
+    mutable std::atomic<int> editorDefaultHeight { 0 };
+    std::atomic<int> editorCurrentHeight { 0 };
     float editorHeightRatio = 0.5f;
 
     DisplayFeeds feeds;

@@ -34,7 +34,7 @@ void KorvaneAudioProcessor::notifyHost (const HostIndexSet& changed)
 
 void KorvaneAudioProcessor::presetNameChanged()
 {
-    parameterList->flagPresetNameChanged();
+    editorNotices.presetNameChanged();
     hostDisplayUpdatePending.store (true);
 }
 
@@ -153,7 +153,7 @@ void KorvaneAudioProcessor::undo()
     withPresetLock ([&]
     {
         presets->undoTransaction();
-        parameterList->flagUndoStateChanged();
+        editorNotices.undoStateChanged();
     });
 }
 
@@ -162,7 +162,7 @@ void KorvaneAudioProcessor::redo()
     withPresetLock ([&]
     {
         presets->redoTransaction();
-        parameterList->flagUndoStateChanged();
+        editorNotices.undoStateChanged();
     });
 }
 
@@ -183,7 +183,7 @@ void KorvaneAudioProcessor::clearUndoHistory()
     withPresetLock ([&]
     {
         undoManager.clearUndoHistory();
-        parameterList->flagUndoStateChanged();
+        editorNotices.undoStateChanged();
     });
 }
 

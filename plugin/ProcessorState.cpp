@@ -26,14 +26,14 @@ void KorvaneAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
         contents.channelName = channelName;
         contents.currentPresetIsFactory = presets->isCurrentPresetFactory();
     }
-    contents.defaultEditorHeight = editorDefaultHeight.load();
-    contents.lastEditorHeight = editorCurrentHeight.load();
+    contents.defaultEditorHeight = getEditorDefaultHeight();
+    contents.lastEditorHeight = getEditorCurrentHeight();
     contents.colourSchemeBrightness = (double) colourSchemeBrightness.load();
     contents.followHostPosition = getFollowHostPosition();
     for (int i = 0; i < PluginParameterList::numRegistered; ++i)
         contents.parameters[(size_t) i] = parameterList->getParameter (i);
     for (int i = 0; i < InternalValueStore::numEntries; ++i)
-        contents.internalValues[(size_t) i] = internalValues->getValueAt (i);
+        contents.internalValues.emplace_back (InternalValueStore::keys[i], internalValues->getValueAt (i));
 
     StateChunk::write (contents, *parameterList, destData);
 }
@@ -46,7 +46,7 @@ void KorvaneAudioProcessor::setStateInformation (const void* data, int sizeInByt
 bool KorvaneAudioProcessor::restoreState (const void* data, int sizeInBytes)
 {
     // Reading and checking need no lock; a chunk that is refused changes nothing.
-    const auto restored = StateChunk::read (data, sizeInBytes, *parameterList, identity.name);
+    const auto restored = StateChunk::read (data, sizeInBytes, *parameterList, identity.name, InternalValueStore::allKeys());
     if (! restored.has_value())
         return false;
 
@@ -67,7 +67,7 @@ bool KorvaneAudioProcessor::restoreState (const void* data, int sizeInBytes)
             presets->attachUndoManager (nullptr);
         }
 
-        const int defaultHeight = restored->defaultEditorHeight.value_or (editorDefaultHeight.load());
+        const int defaultHeight = restored->defaultEditorHeight.value_or (getEditorDefaultHeight());
         editorDefaultHeight.store (defaultHeight);
         editorCurrentHeight.store (restored->lastEditorHeight.value_or (defaultHeight));
         colourSchemeBrightness.store (0.3f);
@@ -83,7 +83,7 @@ bool KorvaneAudioProcessor::restoreState (const void* data, int sizeInBytes)
         for (int i = 0; i < PluginParameterList::numRegistered; ++i)
             parameterList->setParameter (i, restored->parameters[(size_t) i]);
         for (int i = 0; i < InternalValueStore::numEntries; ++i)
-            setInternalValue (InternalValueStore::keys[i], juce::var (restored->internalValues[(size_t) i]));
+            setInternalValue (InternalValueStore::keys[i], juce::var (InternalValueStore::restorable (i, restored->internalValues[(size_t) i])));
 
         presets->capturePresetValues();
         setFollowHostPosition (restored->followHostPosition);
@@ -92,7 +92,7 @@ bool KorvaneAudioProcessor::restoreState (const void* data, int sizeInBytes)
             undoManager.beginNewTransaction();
         else
             presets->attachUndoManager (&undoManager);
-        parameterList->flagUndoStateChanged();
+        editorNotices.undoStateChanged();
 
         // An LV2 host learns a value only when the plug-in announces it; without this it would
         // keep showing, and may send back, the values from before the restore. VST3 hosts read

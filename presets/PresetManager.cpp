@@ -98,7 +98,7 @@ juce::String PresetManager::getCurrentPresetName() const
 
 void PresetManager::findCurrentPresetIndex()
 {
-    const auto& list = currentPresetIsFactory ? factoryPresetNames : userPresetNames;
+    const auto& list = currentPresetIsFactory ? factoryPresetNames : listedUserPresets();
     const int found = list.indexOf (getCurrentPresetName());
     if (found >= 0)
         currentPresetIndex = found;
@@ -171,8 +171,9 @@ void PresetManager::findRestoredPresetPosition()
     const auto name = currentPreset.getProperty (PresetRecord::presetName).toString();
     const int presetID = PresetRecord::readInteger (currentPreset.getProperty (PresetRecord::presetID), 0, -1, 1 << 20);
     const bool wasUser = currentPreset.getProperty (PresetRecord::presetType).toString() == "User";
+    const auto& userNames = listedUserPresets();
 
-    if (wasUser && juce::isPositiveAndBelow (presetID, userPresetNames.size()) && userPresetNames[presetID] == name)
+    if (wasUser && juce::isPositiveAndBelow (presetID, userNames.size()) && userNames[presetID] == name)
     {
         currentPresetIsFactory = false;
         currentPresetIndex = presetID;
@@ -182,7 +183,7 @@ void PresetManager::findRestoredPresetPosition()
         currentPresetIsFactory = true;
         currentPresetIndex = factory;
     }
-    else if (const int user = userPresetNames.indexOf (name); user >= 0)
+    else if (const int user = userNames.indexOf (name); user >= 0)
     {
         currentPresetIsFactory = false;
         currentPresetIndex = user;
@@ -274,7 +275,7 @@ void PresetManager::readUserPreset (const juce::String& name, bool refreshList)
 
     if (refreshList)
         refreshUserPresets();
-    currentPresetIndex = userPresetNames.indexOf (name);
+    currentPresetIndex = listedUserPresets().indexOf (name);
     presetModified.store (false);
     currentPresetIsFactory = false;
     host.presetNameChanged();
@@ -373,15 +374,22 @@ const juce::ValueTree& PresetManager::getFactoryPreset (int index) const
 //==============================================================================
 void PresetManager::setPresetsFolder (const juce::File& folder)
 {
+    // Neither created nor read here: a save creates it, the list is read when first needed.
     presetsFolder = folder;
-    if (! presetsFolder.isDirectory())
-        presetsFolder.createDirectory();
-    refreshUserPresets();
+    userPresetsListed = false;
 }
 
 void PresetManager::refreshUserPresets()
 {
     userPresetNames = UserPresetFiles::listPresetNames (presetsFolder);
+    userPresetsListed = true;
+}
+
+const juce::StringArray& PresetManager::listedUserPresets()
+{
+    if (! userPresetsListed)
+        refreshUserPresets();
+    return userPresetNames;
 }
 
 juce::StringArray PresetManager::getUserPresetNames()

@@ -83,6 +83,7 @@ public:
     //============================================================ user presets
     void setPresetsFolder (const juce::File& folder);
     const juce::File& getPresetsFolder() const noexcept { return presetsFolder; }
+    // Reads the user list from the folder again.
     void refreshUserPresets();
     juce::StringArray getUserPresetNames();
     // Saves the current preset as a file under the name (made file-safe) and loads it back.
@@ -130,7 +131,10 @@ private:
     juce::ValueTree currentPreset;
     std::vector<juce::ValueTree> factoryPresets;
     juce::StringArray factoryPresetNames;
-    juce::StringArray userPresetNames;
+    // The user list as last read, read first if it never was.
+    const juce::StringArray& listedUserPresets();
+    juce::StringArray userPresetNames;   // read through listedUserPresets()
+    bool userPresetsListed = false;
     juce::File presetsFolder;
 
     int currentPresetIndex = 0;

@@ -1,4 +1,5 @@
 #include "presets/SettingsFile.h"
+#include "presets/UserPresetFiles.h"
 #include "processor/PlainNumber.h"
 
 #include <cmath>
@@ -36,24 +37,42 @@ juce::File SettingsFile::defaultLocation()
    #endif
 }
 
-SettingsFile::SettingsFile() { openSettingsFile (defaultLocation()); }
+SettingsFile::SettingsFile() : SettingsFile (defaultLocation()) {}
 
-SettingsFile::SettingsFile (const juce::File& file) { openSettingsFile (file); }
-
-SettingsFile::~SettingsFile() = default;
-
-bool SettingsFile::saveIfNeeded()
-{
-    return durableFile->saveIfNeeded();
-}
-
-void SettingsFile::openSettingsFile (const juce::File& file)
+SettingsFile::SettingsFile (const juce::File& file)
 {
     const bool existed = file.existsAsFile();
     file.getParentDirectory().createDirectory();
     durableFile = std::make_unique<DurablePropertiesFile> (file, options());
     settingsFile = &durableFile->properties();
+    checkVersion (existed);
+}
 
+SettingsFile::SettingsFile (const juce::File& file, ReadOnly)
+{
+    auto o = options();
+    o.doNotSave = true;
+    o.millisecondsBeforeSaving = -1;
+    const bool existed = file.existsAsFile();
+    readOnlyFile = std::make_unique<juce::PropertiesFile> (existed ? file : juce::File(), o);
+    settingsFile = readOnlyFile.get();
+    checkVersion (existed);
+}
+
+std::shared_ptr<SettingsFile> SettingsFile::readOnly (const juce::File& file)
+{
+    return std::shared_ptr<SettingsFile> (new SettingsFile (file, ReadOnly {}));
+}
+
+SettingsFile::~SettingsFile() = default;
+
+bool SettingsFile::saveIfNeeded()
+{
+    return durableFile != nullptr && durableFile->saveIfNeeded();
+}
+
+void SettingsFile::checkVersion (bool existed)
+{
     if (! existed)
     {
         writeDefaultSettings();
@@ -100,6 +119,17 @@ void SettingsFile::setEditorHeightRatio (double ratio)
 juce::String SettingsFile::getPresetsFolderPath() const
 {
     return settingsFile->getValue ("Presets Folder");
+}
+
+bool SettingsFile::namesPresetsFolder() const
+{
+    const auto path = getPresetsFolderPath().trim();
+    return path.isNotEmpty() && juce::File::isAbsolutePath (path);
+}
+
+juce::File SettingsFile::getPresetsFolder() const
+{
+    return namesPresetsFolder() ? juce::File (getPresetsFolderPath().trim()) : UserPresetFiles::defaultPresetsFolder();
 }
 
 void SettingsFile::setPresetsFolderPath (const juce::String& path)

@@ -13,7 +13,8 @@ namespace korvane
 // application-data folder (beside the presets folder). It keeps where the user presets live
 // and the default editor height. It is written 3 s after a change and on close, in the
 // framework's properties-file format, through a temporary file forced to disk before it
-// replaces the old one.
+// replaces the old one. Whoever creates a processor hands it the settings it is to use: the
+// plug-in its written file, the renderer a read-only view.
 class SettingsFile
 {
 public:
@@ -24,6 +25,10 @@ public:
     SettingsFile();
     explicit SettingsFile (const juce::File& file);
     ~SettingsFile();
+
+    // The settings in `file` as they are, never written and creating nothing: changes stay in
+    // memory. Without a file (or a readable one), the defaults.
+    static std::shared_ptr<SettingsFile> readOnly (const juce::File& file);
 
     // Writes the file now if anything changed; false when it could not be written.
     bool saveIfNeeded();
@@ -40,14 +45,21 @@ public:
     // "Presets Folder"; empty when missing.
     juce::String getPresetsFolderPath() const;
     void setPresetsFolderPath (const juce::String& path);
+    // Whether "Presets Folder" names a folder by its full path.
+    bool namesPresetsFolder() const;
+    // The folder it names, else the default presets folder.
+    juce::File getPresetsFolder() const;
 
     void writeDefaultSettings();
 
 private:
-    void openSettingsFile (const juce::File& file);
+    struct ReadOnly {};
+    SettingsFile (const juce::File& file, ReadOnly);
+    void checkVersion (bool existed);
 
-    std::unique_ptr<DurablePropertiesFile> durableFile;
-    juce::PropertiesFile* settingsFile = nullptr; // durableFile's properties
+    std::unique_ptr<DurablePropertiesFile> durableFile;      // a written file
+    std::unique_ptr<juce::PropertiesFile> readOnlyFile;      // or a read-only view
+    juce::PropertiesFile* settingsFile = nullptr;            // the properties of either
 };
 
 } // namespace korvane

@@ -46,12 +46,9 @@ std::unique_ptr<juce::XmlElement> StateChunk::createElement (const Contents& c, 
     for (int i = 0; i < PluginParameterList::numRegistered; ++i)
         xml->setAttribute (parameters.getParameterName (i), formatNumber ((double) c.parameters[(size_t) i]));
 
-    for (int i = 0; i < InternalValueStore::numEntries; ++i)
-    {
-        const auto& value = c.internalValues[(size_t) i];
-        xml->setAttribute (InternalValueStore::keys[i], value.isDouble() ? juce::String (PlainNumber::formatLikeDocumentValue ((double) value))
-                                                                          : value.toString());
-    }
+    for (const auto& [key, value] : c.internalValues)
+        xml->setAttribute (key, value.isDouble() ? juce::String (PlainNumber::formatLikeDocumentValue ((double) value))
+                                                 : value.toString());
 
     // Added after the internal values, so that readers which do not know it pass it over.
     xml->setAttribute ("followHostPosition", c.followHostPosition ? "1" : "0");
@@ -113,22 +110,8 @@ static std::optional<double> finiteNumber (const juce::XmlElement& xml, const ju
     return d;
 }
 
-static double restoredInternalValue (int index, double value)
-{
-    switch (index)
-    {
-        case InternalValueStore::waveDisplayZoomFactorYNormed:
-        case InternalValueStore::waveDisplayCursorTailBrightness:
-        case InternalValueStore::waveDisplayRhythmicLinesBrightness:
-            return juce::jlimit (0.0, 1.0, value);
-        default:
-            // Integer readers convert the value; keep it where that conversion is defined.
-            return juce::jlimit (-1.0e9, 1.0e9, value);
-    }
-}
-
 std::optional<StateChunk::Restored> StateChunk::read (const void* data, int sizeInBytes, const PluginParameterList& parameters,
-                                                     const juce::String& pluginName)
+                                                     const juce::String& pluginName, const juce::StringArray& internalValueKeys)
 {
     const auto xml = unwrap (data, sizeInBytes);
     if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase ("Q7PLUGINSETTINGS"))
@@ -155,8 +138,9 @@ std::optional<StateChunk::Restored> StateChunk::read (const void* data, int size
     for (int i = 0; i < PluginParameterList::numRegistered; ++i)
         r.parameters[(size_t) i] = (float) juce::jlimit (0.0, 1.0, finiteNumber (*xml, parameters.getParameterName (i)).value_or (0.0));
 
-    for (int i = 0; i < InternalValueStore::numEntries; ++i)
-        r.internalValues[(size_t) i] = restoredInternalValue (i, finiteNumber (*xml, InternalValueStore::keys[i]).value_or (0.0));
+    // Integer readers convert the values; keep them where that conversion is defined.
+    for (const auto& key : internalValueKeys)
+        r.internalValues.push_back (juce::jlimit (-1.0e9, 1.0e9, finiteNumber (*xml, key).value_or (0.0)));
 
     r.followHostPosition = parseLeadingInteger (xml->getStringAttribute ("followHostPosition")) == 1;
 

@@ -1,12 +1,13 @@
 #pragma once
 
-#include "processor/InternalValueStore.h"
 #include "processor/PluginParameterList.h"
 
 #include <juce_core/juce_core.h>
 
 #include <array>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace korvane
 {
@@ -31,7 +32,8 @@ namespace StateChunk
         juce::String channelName;
         bool currentPresetIsFactory = true;
         std::array<float, PluginParameterList::numRegistered> parameters {};
-        std::array<juce::var, InternalValueStore::numEntries> internalValues;
+        // The plug-in's named internal values, in the order they are written.
+        std::vector<std::pair<juce::String, juce::var>> internalValues;
         bool followHostPosition = false;
     };
 
@@ -43,7 +45,8 @@ namespace StateChunk
         std::optional<juce::String> channelName;
         int currentPresetIsFactory = -1;
         std::array<float, PluginParameterList::numRegistered> parameters {};
-        std::array<double, InternalValueStore::numEntries> internalValues {};
+        // The internal values asked for, in that order: missing ones 0, all within +/-1e9.
+        std::vector<double> internalValues;
         bool followHostPosition = false;   // missing: off
     };
 
@@ -65,9 +68,9 @@ namespace StateChunk
     std::unique_ptr<juce::XmlElement> unwrap (const void* data, int sizeInBytes);
 
     // Nothing when the chunk cannot be unwrapped or parsed, has another tag, or does not name
-    // `pluginName` as its plug-in.
+    // `pluginName` as its plug-in. Reads the internal values named by `internalValueKeys`.
     std::optional<Restored> read (const void* data, int sizeInBytes, const PluginParameterList& parameters,
-                                  const juce::String& pluginName);
+                                  const juce::String& pluginName, const juce::StringArray& internalValueKeys);
 }
 
 } // namespace korvane

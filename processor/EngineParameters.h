@@ -46,7 +46,11 @@ struct EngineParameters
     Value<double> echoBeatsNormal { 0.75 };
     Value<double> echoBeatsTriplet { 2.0 / 3.0 };
     Value<bool> echoPingPong { true };
+    // The pattern PatternSelect selects: the one being edited.
     Value<int> selectedPattern { 0 };
+    // The pattern that plays. Selecting a pattern also plays it; what plays can be switched on its
+    // own as well (playPattern), with no parameter, preset or undo step.
+    Value<int> playingPattern { 0 };
 
     // Raised whenever the filter settings change; the audio thread recomputes the
     // coefficients at the start of its next block.

@@ -125,7 +125,7 @@ void GatePipeline::process (float* left, float* right, int numSamples, double sa
 
     report.processed = true;
     const bool mono = right == nullptr;
-    const Pattern& pattern = patterns[std::clamp (engine.selectedPattern.get(), 0, PatternStorage::numPatterns - 1)];
+    const Pattern& pattern = patterns[std::clamp (engine.playingPattern.get(), 0, PatternStorage::numPatterns - 1)];
 
     report.transport = follower.update (transport->isPlaying, transport->ppqPosition);
     const bool triplet = pattern.isTriplet();

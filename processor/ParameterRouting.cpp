@@ -61,7 +61,10 @@ void applyParameterToEngine (int index, float value, EngineParameters& e, Patter
         {
             const int n = (int) v;
             if (n >= 0 && n < ParameterTable::numPatterns && n != e.selectedPattern.get())
+            {
                 e.selectedPattern.set (n);
+                e.playingPattern.set (n);
+            }
             break;
         }
     }

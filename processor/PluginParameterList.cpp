@@ -87,8 +87,6 @@ void PluginParameterList::setParameter (int index, float value) noexcept
 
     parameters[(size_t) index]->storeValue (value);
     valuesChanged.store (true);
-    presetNameChanged.store (true);
-    undoStateChanged.store (true);
 
     if (handler != nullptr)
         handler->parameterChanged (index, value);

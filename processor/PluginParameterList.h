@@ -24,7 +24,6 @@ public:
     const juce::String& getName() const noexcept { return name; }
     float getDefaultValue() const noexcept { return defaultValue; }
     ValueTextKind getTextKind() const noexcept { return textKind; }
-    bool refreshesEditor() const noexcept { return true; }
 
     float getValue() const noexcept { return value.load (std::memory_order_relaxed); }
     void storeValue (float v) noexcept { value.store (v, std::memory_order_relaxed); }
@@ -49,8 +48,8 @@ public:
 };
 
 // The 300 named host parameters of the parameter table (processor/ParameterTable.h) in host
-// index order, plus the 50 reserved indices the host is told about, and the four one-shot change
-// flags the editor polls.
+// index order, plus the 50 reserved indices the host is told about, and two one-shot change
+// flags: a value changed, the sample rate changed.
 class PluginParameterList
 {
 public:
@@ -69,8 +68,8 @@ public:
     float getParameterDefaultValue (int index) const noexcept;
     ValueTextKind getTextKind (int index) const noexcept;
 
-    // Stores the value, raises valuesChanged, presetNameChanged and undoStateChanged, then
-    // runs the change routine. Indices outside 0..299 and non-finite values are ignored.
+    // Stores the value, raises valuesChanged, then runs the change routine. Indices outside
+    // 0..299 and non-finite values are ignored.
     void setParameter (int index, float value) noexcept;
 
     int indexOf (const juce::String& name) const;
@@ -82,11 +81,7 @@ public:
     // Test-and-clear change flags.
     bool testAndClearValuesChanged() noexcept       { return valuesChanged.exchange (false); }
     bool testAndClearSampleRateChanged() noexcept   { return sampleRateChanged.exchange (false); }
-    bool testAndClearPresetNameChanged() noexcept   { return presetNameChanged.exchange (false); }
-    bool testAndClearUndoStateChanged() noexcept    { return undoStateChanged.exchange (false); }
     void flagSampleRateChanged() noexcept           { sampleRateChanged.store (true); }
-    void flagPresetNameChanged() noexcept           { presetNameChanged.store (true); }
-    void flagUndoStateChanged() noexcept            { undoStateChanged.store (true); }
 
     // Names of the table, for what addresses parameters by name (presets, the renderer).
     static juce::String patternLetter (int pattern) { return juce::String::charToString ((juce::juce_wchar) ParameterTable::patternLetter (pattern)); }
@@ -98,8 +93,7 @@ private:
     ParameterChangeHandler* handler;
     std::vector<std::unique_ptr<PluginParameter>> parameters;
     std::unordered_map<juce::String, int> indexByName;
-    std::atomic<bool> valuesChanged { false }, sampleRateChanged { false },
-                      presetNameChanged { false }, undoStateChanged { false };
+    std::atomic<bool> valuesChanged { false }, sampleRateChanged { false };
 };
 
 } // namespace korvane

@@ -65,11 +65,13 @@ int runRenderJob (const std::vector<std::string>& args, std::ostream& out, std::
     }
     if (options.showVersion)
     {
-        out << "korvane-render " << environment.setup.identity.version << "\n";
+        out << "korvane-render " << environment.identity.version << "\n";
         return RenderExit::ok;
     }
 
-    auto processor = std::make_unique<KorvaneAudioProcessor> (environment.setup);
+    // The user's settings (where the user presets are) as they are: the renderer changes none.
+    auto processor = std::make_unique<KorvaneAudioProcessor> (
+        ProcessorSetup { environment.identity, SettingsFile::readOnly (SettingsFile::defaultLocation()) });
     if (options.listParameters)
     {
         listParameters (*processor, out);
@@ -95,7 +97,7 @@ int runRenderJob (const std::vector<std::string>& args, std::ostream& out, std::
         // The plug-in's own reader decides, with the limits it applies to what hosts hand it.
         if (! processor->restoreState (chunk.getData(), (int) chunk.getSize()))
             return fail (RenderExit::fileError, "cannot use " + quoted (stateFile) + ": not a "
-                                                      + environment.setup.identity.name.toStdString() + " state chunk, or a damaged one");
+                                                      + environment.identity.name.toStdString() + " state chunk, or a damaged one");
     }
 
     if (! options.presetName.empty())

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "plugin/ProcessorSetup.h"
+#include "plugin/ProductIdentity.h"
 
 #include <atomic>
 #include <ostream>
@@ -14,7 +14,7 @@ namespace korvane
 struct RenderEnvironment
 {
     // The plug-in that renders, as its target hands it in (korvane-render: Korvane).
-    ProcessorSetup setup;
+    ProductIdentity identity;
     bool stderrIsTerminal = false;
     // Set (e.g. by a signal handler) to stop the render; the output file is then not written.
     const std::atomic<bool>* interruptRequested = nullptr;
@@ -32,6 +32,7 @@ namespace RenderExit
 // reads the input or makes the demo, runs KorvaneAudioProcessor over it in blocks under a
 // render play head, and writes a 32-bit float WAV through a temporary file that replaces the
 // output only when complete. Errors are one line on `err`; returns a RenderExit code.
+// The processor reads the user's settings and presets but writes nothing there.
 // Needs the JUCE message manager (as any processor does).
 int runRenderJob (const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
                   const RenderEnvironment& environment);

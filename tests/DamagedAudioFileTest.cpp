@@ -217,7 +217,7 @@ TEST_F (DamagedAudioFiles, TheRendererRefusesThemAndWritesNothing)
         output.deleteFile();
         std::ostringstream out, err;
         const int code = runRenderJob ({ file.getFullPathName().toStdString(), "--output", output.getFullPathName().toStdString() },
-                                       out, err, { thisPlugin::setup() });
+                                       out, err, { thisPlugin::identity() });
         if (d.framesHeld == -1)
         {
             EXPECT_EQ (code, 1) << d.what;

@@ -1,5 +1,5 @@
 #include "entry/ThisPlugin.h"
-#include "processor/InternalValueStore.h"
+#include "plugin/InternalValueStore.h"
 #include "plugin/KorvaneAudioProcessor.h"
 
 #include <gtest/gtest.h>

@@ -124,12 +124,19 @@ TEST (ParameterList, DefaultsMatchTheRegistrationTable)
 
 TEST (ParameterList, SetRaisesTheThreeEditorFlagsOnce)
 {
-    PluginParameterList list;
+    // The value flag is the list's; the preset-name and undo notices are the plug-in's.
+    KorvaneAudioProcessor p { thisPlugin::setup() };
+    auto& list = p.getParameterList();
+    auto& notices = p.getEditorNotices();
+    list.testAndClearValuesChanged();
+    notices.testAndClearPresetNameChanged();
+    notices.testAndClearUndoStateChanged();
+
     list.setParameter (3, 0.2f);
     EXPECT_TRUE (list.testAndClearValuesChanged());
     EXPECT_FALSE (list.testAndClearValuesChanged());
-    EXPECT_TRUE (list.testAndClearPresetNameChanged());
-    EXPECT_TRUE (list.testAndClearUndoStateChanged());
+    EXPECT_TRUE (notices.testAndClearPresetNameChanged());
+    EXPECT_TRUE (notices.testAndClearUndoStateChanged());
     EXPECT_FALSE (list.testAndClearSampleRateChanged());
     EXPECT_FLOAT_EQ (list.getParameter (3), 0.2f);
 }

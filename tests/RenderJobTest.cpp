@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <sstream>
 
 using namespace korvane;
@@ -28,7 +29,7 @@ struct RenderJobFixture : testing::Test
         out.str ({});
         err.str ({});
         RenderEnvironment environment;
-        environment.setup = thisPlugin::setup();
+        environment.identity = thisPlugin::identity();
         environment.interruptRequested = &interrupt;
         return runRenderJob (args, out, err, environment);
     }
@@ -265,6 +266,32 @@ TEST_F (RenderJobFixture, PresetsAndSavedStatesSetTheGateBeforeRendering)
     EXPECT_EQ (run ({ "-o", path ("x.wav"), "--preset", "No Such Preset" }), RenderExit::usageError);
     EXPECT_NE (err.str().find ("unknown preset 'No Such Preset'"), std::string::npos);
     EXPECT_FALSE (folder.getChildFile ("x.wav").exists());
+}
+
+TEST_F (RenderJobFixture, ReadsTheUsersPresetsAndLeavesTheConfigurationFolderAsItWas)
+{
+    // The plug-in writes the settings file and a user preset into the configuration folder.
+    {
+        KorvaneAudioProcessor plugin { thisPlugin::setup() };
+        auto& list = plugin.getParameterList();
+        plugin.setParameterFromEditor (list.indexOf ("Swing"), 0.6f, true, true);
+        ASSERT_TRUE (plugin.saveUserPreset ("Render Check"));
+    }
+    const auto config = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory);
+    const auto snapshot = [&config]
+    {
+        std::map<juce::String, juce::String> files;
+        for (const auto& f : config.findChildFiles (juce::File::findFilesAndDirectories, true))
+            files[f.getFullPathName()] = juce::String (f.getSize()) + " " + juce::String (f.getLastModificationTime().toMilliseconds());
+        return files;
+    };
+    const auto before = snapshot();
+    ASSERT_FALSE (before.empty());
+
+    ASSERT_EQ (run ({ "--list-presets" }), RenderExit::ok);
+    EXPECT_NE (out.str().find ("user     Render Check\n"), std::string::npos) << out.str();
+    ASSERT_EQ (run ({ "-q", "-o", path ("user.wav"), "--preset", "Render Check", "--set", "Mix=0.5" }), RenderExit::ok) << err.str();
+    EXPECT_EQ (snapshot(), before);
 }
 
 TEST_F (RenderJobFixture, ALoopedTransportDriftsUnlessTheGateFollowsIt)

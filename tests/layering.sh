@@ -2,8 +2,9 @@
 # The folders depend one way: processor/ < presets/ < plugin/ < the editor, the Standalone and
 # the renderer, and widgets/ are plain controls that know no plug-in, editor or Standalone.
 # entry/ (each plug-in target's own sources) sits above them all, and the product's code names
-# no plug-in target: it never reads the definitions of one (JucePlugin_...). Lists every
-# include or use that breaks this and fails when there is one.
+# no plug-in target: it never reads the definitions of one (JucePlugin_...). The engine's code
+# names nothing of the editor, presets, undo or the desktop. Lists every include or use that
+# breaks this and fails when there is one.
 #   tests/layering.sh [source root]
 set -u
 root="${1:-$(cd "$(dirname "$0")/.." && pwd)}"
@@ -32,6 +33,20 @@ for rule in "${rules[@]}"; do
     fi
   done
 done
+
+# The engine (processor/) knows no editor, presets or undo: none of their names in its code
+# (comments aside), such as the editor's own settings among the internal values.
+engine_names='viExpertMode|viWaveDisplay|viPatternCommandTab|[Ee]ditor|[Uu]ndo|[Pp]reset|[Zz]oom|[Dd]esktop|MainDisplay'
+found=$(grep -rnE "$engine_names" processor --include='*.h' --include='*.cpp' | while IFS= read -r line; do
+  code="${line#*:*:}"
+  code="${code%%//*}"
+  if [[ $code =~ $engine_names ]]; then echo "$line"; fi
+done)
+if [ -n "$found" ]; then
+  echo "processor/ (the engine) must not name the editor, presets, undo or the desktop:"
+  echo "$found"
+  failures=$((failures + 1))
+fi
 
 product_folders=(processor presets plugin editor widgets standalone render audiofile)
 found=$(grep -rnE "JucePlugin_[A-Za-z]" "${product_folders[@]}" --include='*.h' --include='*.cpp' || true)

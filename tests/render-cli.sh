@@ -73,5 +73,13 @@ wait "$pid"; check "interrupted render" 130 $?
 [ "$(cat out/keep.wav)" = "earlier result" ] || { echo "FAIL: interrupted render touched the output"; failures=$((failures + 1)); }
 [ -z "$(ls -A out | grep -v -x -e keep.wav -e korvane-demo.wav)" ] || { echo "FAIL: files left behind:"; ls -A out; failures=$((failures + 1)); }
 
+# A user without Korvane's settings: every render above read the settings and the presets
+# folder, and none wrote anything into the configuration folder.
+"$render" --list-presets > /dev/null 2> err.txt; check "list presets" 0 $?
+if [ -n "$(find "$XDG_CONFIG_HOME" -mindepth 1 -print -quit 2> /dev/null)" ]; then
+  echo "FAIL: the renders wrote into the configuration folder:"; find "$XDG_CONFIG_HOME" -mindepth 1
+  failures=$((failures + 1))
+fi
+
 if [ "$failures" = 0 ]; then echo "korvane-render command line: all checks passed"; fi
 exit "$failures"

@@ -24,7 +24,7 @@ int main (int argc, char** argv)
     juce::ScopedJuceInitialiser_GUI juce;
 
     korvane::RenderEnvironment environment;
-    environment.setup = korvane::thisPlugin::setup();
+    environment.identity = korvane::thisPlugin::identity();
     environment.stderrIsTerminal = isatty (STDERR_FILENO) != 0;
     environment.interruptRequested = &interruptRequested;
     return korvane::runRenderJob (args, std::cout, std::cerr, environment);

@@ -1,4 +1,4 @@
-#include "processor/InternalValueStore.h"
+#include "plugin/InternalValueStore.h"
 
 namespace korvane
 {
@@ -146,6 +146,24 @@ int InternalValueStore::popChanged() noexcept
         // Another thread may have re-stamped or popped it meanwhile; then look again.
         if (entries[(size_t) newest].changeStamp.compare_exchange_strong (newestStamp, 0))
             return newest;
+    }
+}
+
+juce::StringArray InternalValueStore::allKeys()
+{
+    return juce::StringArray (keys, numEntries);
+}
+
+double InternalValueStore::restorable (int index, double value) noexcept
+{
+    switch (index)
+    {
+        case waveDisplayZoomFactorYNormed:
+        case waveDisplayCursorTailBrightness:
+        case waveDisplayRhythmicLinesBrightness:
+            return juce::jlimit (0.0, 1.0, value);
+        default:
+            return value;
     }
 }
 

@@ -9,8 +9,11 @@
 namespace korvane
 {
 
-// Named non-automatable values shared by processor and editor ("vi" keys), with a change list
-// the editor drains. Written from the audio thread and the message thread: every entry is a
+// The plug-in's named non-automatable values ("vi" keys), which the state chunk carries, with a
+// change list the editor drains: the engine's switches that the editor and the info screen set
+// (their effects are applied by the processor to the engine's controls), the transport state the
+// engine publishes, and the editor's own settings (expert mode, the wave display's, the open
+// pattern-command tab), kept here so that a project reopens with them. Written from the audio thread and the message thread: every entry is a
 // pair of atomics and the change list is a per-entry sequence stamp, so no thread ever waits
 // and the list can never be corrupted. Values are numbers, integers or booleans.
 class InternalValueStore
@@ -48,6 +51,10 @@ public:
     int popChanged() noexcept;
 
     static const char* const keys[numEntries];
+    static juce::StringArray allKeys();
+
+    // A restored value as the entry can take it: the wave display's settings within 0..1.
+    static double restorable (int index, double value) noexcept;
 
 private:
     enum class Kind : int { number, integer, boolean };
