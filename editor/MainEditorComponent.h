@@ -3,6 +3,7 @@
 #include "editor/FolderOpener.h"
 #include "editor/InfoComponent.h"
 #include "editor/ManagePresetsComponent.h"
+#include "processor/ParameterTable.h"
 #include "widgets/CrxEnvAHDSRComponent.h"
 #include "widgets/CrxPresetNameLabel.h"
 #include "widgets/CrxRotarySlider.h"
@@ -221,7 +222,8 @@ private:
                                       const juce::String& tooltip);
     void addTextButton (juce::Button&, float x, float y, float w, float h, bool clickingTogglesState,
                         int anchors, bool scaled);
-    std::unique_ptr<CrxRotarySlider> createKnob (const juce::String& parameterName, const juce::String& tooltip, bool isExpert);
+    // A knob bound to `parameter`, or to none (the wave display's knobs).
+    std::unique_ptr<CrxRotarySlider> createKnob (const PluginParameter* parameter, const juce::String& tooltip, bool isExpert);
     std::unique_ptr<juce::DrawableButton> makeCommandButton (const juce::String& name, const juce::Drawable* normal,
                                                              const juce::Drawable* down, const juce::String& tooltip,
                                                              int connectedEdges, float x, float y,
@@ -229,8 +231,10 @@ private:
     void removeFromHideable (juce::Component&);
 
     //==================================================================== events
-    void setParameterByName (const juce::String& name, float value, bool beginTransaction);
-    void setToggleParameter (const juce::String& name, const juce::Button& button);
+    void setParameter (int index, float value, bool beginTransaction);
+    void setToggleParameter (ParameterId id, const juce::Button& button);
+    // The step parameter of the selected pattern.
+    int selectedStepIndex (PatternParameter what, int step) const;
     void showChangedEntity (const PluginParameter* entry);
     void flashBeatStrips (bool lengths, bool volumes);
     bool runPatternCommand (juce::Button*);
@@ -303,7 +307,7 @@ private:
 
     juce::Rectangle<int> logoArea;
 
-    // What a parameter index drives in the editor, worked out once from the names.
+    // What a parameter index drives in the editor, worked out once from the parameter table.
     struct ParameterTarget
     {
         enum Kind : unsigned char { none, bypass, muteAll, plainKnob, envelopeKnob, lowpass, drive, echo, pingPong,

@@ -17,32 +17,32 @@ namespace
 {
     struct KnobSpec
     {
-        const char* parameter;
+        ParameterId parameter;
         const char* tooltip;
         bool expert;
     };
 
     // In the order of MainEditorComponent::Knob.
     const KnobSpec knobSpecs[MainEditorComponent::numParameterKnobs] = {
-        { "InputGain", "INPUT GAIN: control the level of the INPUT signal of the plugin", false },
-        { "Mix", "MIX: control the mix amount of the GATED signal", false },
-        { "OutputGain", "OUTPUT GAIN: control the level of the OUTPUT signal", false },
-        { "Attack", "ATTACK: control the ATTACK TIME of the gate envelope", false },
-        { "Hold", "HOLD: control the HOLD TIME of the gate envelope", false },
-        { "Decay", "DECAY: control the DECAY TIME of the gate envelope", false },
-        { "Sustain", "SUSTAIN: control the SUSTAIN LEVEL of the gate envelope", false },
-        { "Release", "RELEASE: control the RELEASE TIME of the gate envelope", false },
-        { "Swing", "SWING: control the amount of SWING in timing for the whole gate pattern", false },
-        { "MakeUpGain", "MAKE UP GAIN: control the additional gain of the GATED signal (ONLY THE GATED)", false },
-        { "TimeOffset", "TIME OFFSET: control the TIME OFFSET (-/+) of the whole gate pattern", false },
-        { "ShortStepLength", "SHORT STEP LENGTH: control the sustain length of a SHORT STEP", false },
-        { "LongStepLength", "LONG STEP LENGTH: control the sustain length of a LONG STEP", false },
-        { "LowpassCutoff", "LOWPASS CUTOFF: control the CUTOFF FREQUENCY of the lowpass filter", true },
-        { "LowpassReso", "LOWPASS RESONANCE: control the RESONANCE of the lowpass filter", true },
-        { "DriveInputGain", "DRIVE INPUT GAIN: control the INPUT GAIN of the DRIVE", true },
-        { "DriveOutputGain", "DRIVE OUTPUT GAIN: control the OUTPUT GAIN of the DRIVE", true },
-        { "EchoLevel", "ECHO LEVEL: control the LEVEL/VOLUME of the ECHO (DELAY FX)", true },
-        { "EchoFeedback", "FEEDBACK: control the amount of FEEDBACK of the ECHO (DELAY FX)", true },
+        { ParameterId::inputGain, "INPUT GAIN: control the level of the INPUT signal of the plugin", false },
+        { ParameterId::mix, "MIX: control the mix amount of the GATED signal", false },
+        { ParameterId::outputGain, "OUTPUT GAIN: control the level of the OUTPUT signal", false },
+        { ParameterId::attack, "ATTACK: control the ATTACK TIME of the gate envelope", false },
+        { ParameterId::hold, "HOLD: control the HOLD TIME of the gate envelope", false },
+        { ParameterId::decay, "DECAY: control the DECAY TIME of the gate envelope", false },
+        { ParameterId::sustain, "SUSTAIN: control the SUSTAIN LEVEL of the gate envelope", false },
+        { ParameterId::release, "RELEASE: control the RELEASE TIME of the gate envelope", false },
+        { ParameterId::swing, "SWING: control the amount of SWING in timing for the whole gate pattern", false },
+        { ParameterId::makeUpGain, "MAKE UP GAIN: control the additional gain of the GATED signal (ONLY THE GATED)", false },
+        { ParameterId::timeOffset, "TIME OFFSET: control the TIME OFFSET (-/+) of the whole gate pattern", false },
+        { ParameterId::shortStepLength, "SHORT STEP LENGTH: control the sustain length of a SHORT STEP", false },
+        { ParameterId::longStepLength, "LONG STEP LENGTH: control the sustain length of a LONG STEP", false },
+        { ParameterId::lowpassCutoff, "LOWPASS CUTOFF: control the CUTOFF FREQUENCY of the lowpass filter", true },
+        { ParameterId::lowpassReso, "LOWPASS RESONANCE: control the RESONANCE of the lowpass filter", true },
+        { ParameterId::driveInputGain, "DRIVE INPUT GAIN: control the INPUT GAIN of the DRIVE", true },
+        { ParameterId::driveOutputGain, "DRIVE OUTPUT GAIN: control the OUTPUT GAIN of the DRIVE", true },
+        { ParameterId::echoLevel, "ECHO LEVEL: control the LEVEL/VOLUME of the ECHO (DELAY FX)", true },
+        { ParameterId::echoFeedback, "FEEDBACK: control the amount of FEEDBACK of the ECHO (DELAY FX)", true },
     };
 
     void styleLabel (juce::Label& label, const juce::String& tooltip, juce::Justification justification, juce::Colour text)
@@ -308,12 +308,12 @@ void MainEditorComponent::createMeters()
     processor.setOutputMeter (outputMeter.get());
 }
 
-std::unique_ptr<CrxRotarySlider> MainEditorComponent::createKnob (const juce::String& parameterName, const juce::String& tooltip,
+std::unique_ptr<CrxRotarySlider> MainEditorComponent::createKnob (const PluginParameter* entry, const juce::String& tooltip,
                                                                   bool isExpert)
 {
-    const auto* entry = parameterName.isEmpty() ? nullptr : parameters.get (parameters.indexOf (parameterName));
     auto knob = std::make_unique<CrxRotarySlider> (entry);
-    knob->setName (parameterName);
+    if (entry != nullptr)
+        knob->setName (entry->getName());
     if (entry != nullptr)
         knob->setDoubleClickReturnValue (true, entry->getDefaultValue());
     knob->setTextBoxStyle (juce::Slider::NoTextBox, true, 0, 0);
@@ -334,7 +334,8 @@ std::unique_ptr<CrxRotarySlider> MainEditorComponent::createKnob (const juce::St
 void MainEditorComponent::createKnobs()
 {
     for (int k = 0; k < numParameterKnobs; ++k)
-        knobs[(size_t) k] = createKnob (knobSpecs[k].parameter, knobSpecs[k].tooltip, knobSpecs[k].expert);
+        knobs[(size_t) k] = createKnob (parameters.get (ParameterTable::indexOf (knobSpecs[k].parameter)),
+                                        knobSpecs[k].tooltip, knobSpecs[k].expert);
     removeFromHideable (*knobs[inputGainKnob]);
     removeFromHideable (*knobs[outputGainKnob]);
 
@@ -347,7 +348,7 @@ void MainEditorComponent::createKnobs()
     };
     for (const auto& d : displayKnobs)
     {
-        auto knob = createKnob ({}, d.tooltip, true);
+        auto knob = createKnob (nullptr, d.tooltip, true);
         knob->setName (d.name);
         knob->setRange (d.minimum, 1.0, d.interval);
         knob->setDoubleClickReturnValue (true, d.initial);
@@ -411,7 +412,8 @@ void MainEditorComponent::createSecondaryScreens()
 void MainEditorComponent::createEchoTimeBox()
 {
     echoTimeBox = std::make_unique<juce::ComboBox> ("Echo Time");
-    echoTimeBox->addItemList ({ "1/16", "1/8", "3/16", "1/4", "1/8T", "2/8T" }, 1);
+    for (int row = 0; row < numEchoTimes; ++row)
+        echoTimeBox->addItem (echoTimes[row].text, row + 1);
     echoTimeBox->setEditableText (false);
     echoTimeBox->setSelectedId (3, juce::dontSendNotification);
     echoTimeBox->setJustificationType (juce::Justification::centred);

@@ -34,13 +34,16 @@ void MainEditorComponent::setStatusLasting (const juce::String& text)
 }
 
 //============================================================================== shared routines
-void MainEditorComponent::setParameterByName (const juce::String& name, float value, bool beginTransaction)
+void MainEditorComponent::setParameter (int index, float value, bool beginTransaction)
 {
-    const int index = parameters.indexOf (name);
-    if (index >= 0)
-        processor.setParameterFromEditor (index, value, beginTransaction, true);
-    if (name != "Bypass" && name != "MuteAll")
-        showChangedEntity (index >= 0 ? parameters.get (index) : nullptr);
+    processor.setParameterFromEditor (index, value, beginTransaction, true);
+    if (index != ParameterTable::indexOf (ParameterId::bypass) && index != ParameterTable::indexOf (ParameterId::muteAll))
+        showChangedEntity (parameters.get (index));
+}
+
+int MainEditorComponent::selectedStepIndex (PatternParameter what, int step) const
+{
+    return ParameterTable::indexOf (what, processor.getSelectedPattern(), step);
 }
 
 void MainEditorComponent::showChangedEntity (const PluginParameter* entry)
@@ -56,9 +59,9 @@ void MainEditorComponent::showChangedEntity (const PluginParameter* entry)
     changedEntityTime = now();
 }
 
-void MainEditorComponent::setToggleParameter (const juce::String& name, const juce::Button& button)
+void MainEditorComponent::setToggleParameter (ParameterId id, const juce::Button& button)
 {
-    setParameterByName (name, button.getToggleState() ? 1.0f : 0.0f, true);
+    setParameter (ParameterTable::indexOf (id), button.getToggleState() ? 1.0f : 0.0f, true);
 }
 
 int MainEditorComponent::knobIndexOf (const juce::Slider* slider) const noexcept
@@ -84,9 +87,7 @@ void MainEditorComponent::sliderValueChanged (juce::Slider* slider)
     const float value = (float) slider->getValue();
     for (int s = 0; s < 16; ++s)
         if (slider == stepVolumes[(size_t) s].get())
-            return setParameterByName ("StepVolume-" + slider->getName() + "-"
-                                           + PluginParameterList::patternLetter (processor.getSelectedPattern()),
-                                       value, false);
+            return setParameter (selectedStepIndex (PatternParameter::stepVolume, s), value, false);
 
     switch (knobIndexOf (slider))
     {
@@ -105,7 +106,7 @@ void MainEditorComponent::sliderValueChanged (juce::Slider* slider)
             return;
         default:
             if (auto* entry = static_cast<CrxRotarySlider*> (slider)->getParameterEntry())
-                setParameterByName (entry->getName(), value, false);
+                setParameter (entry->getIndex(), value, false);
             return;
     }
 }
@@ -166,8 +167,8 @@ void MainEditorComponent::buttonClicked (juce::Button* b)
     else if (b == saveButton.get())       showSaveDialog();
     else if (b == settingsButton.get())   showSettingsMenu();
     else if (b == runButton.get())        processor.setInternalValue ("viIsRunningState", state ? 1.0 : 0.0);
-    else if (b == bypassButton.get())     { setToggleParameter ("Bypass", *b); setBypassView (state); }
-    else if (b == muteAllButton.get())    { setToggleParameter ("MuteAll", *b); setMuteAllView (state); }
+    else if (b == bypassButton.get())     { setToggleParameter (ParameterId::bypass, *b); setBypassView (state); }
+    else if (b == muteAllButton.get())    { setToggleParameter (ParameterId::muteAll, *b); setMuteAllView (state); }
     else if (b == tripletButton.get())    { processor.setTripletMode (state); setTripletView (state); }
     else if (b == lengthMinusButton.get() || b == lengthPlusButton.get())
     {
@@ -186,10 +187,10 @@ void MainEditorComponent::buttonClicked (juce::Button* b)
         processor.setInternalValue ("viGlobalFxOffIsActive", state ? 1.0 : 0.0);
         setGlobalFxOff (state);
     }
-    else if (b == lowpassButton.get())    { setToggleParameter ("LowpassActive", *b); setLowpassActive (state); }
-    else if (b == driveButton.get())      { setToggleParameter ("DriveActive", *b); setDriveActive (state); }
-    else if (b == echoButton.get())       { setToggleParameter ("EchoActive", *b); setEchoActive (state); }
-    else if (b == pingPongButton.get())   setToggleParameter ("EchoPingPong", *b);
+    else if (b == lowpassButton.get())    { setToggleParameter (ParameterId::lowpassActive, *b); setLowpassActive (state); }
+    else if (b == driveButton.get())      { setToggleParameter (ParameterId::driveActive, *b); setDriveActive (state); }
+    else if (b == echoButton.get())       { setToggleParameter (ParameterId::echoActive, *b); setEchoActive (state); }
+    else if (b == pingPongButton.get())   setToggleParameter (ParameterId::echoPingPong, *b);
     else if (runPatternCommand (b))       return;
     else
     {
@@ -210,9 +211,7 @@ void MainEditorComponent::buttonClicked (juce::Button* b)
                 stepButtons[(size_t) s]->setStepTypeFromValue (processor.getStepLength (s));
                 return;
             }
-            setParameterByName ("StepLength-" + b->getName() + "-"
-                                    + PluginParameterList::patternLetter (processor.getSelectedPattern()),
-                                stepButtons[(size_t) s]->getValueForStepType(), true);
+            setParameter (selectedStepIndex (PatternParameter::stepLength, s), stepButtons[(size_t) s]->getValueForStepType(), true);
             // the volume bar is drawn dimmed under a NoStep
             stepVolumes[(size_t) s]->repaint();
             return;
@@ -250,12 +249,11 @@ void MainEditorComponent::comboBoxChanged (juce::ComboBox* box)
 {
     if (box != echoTimeBox.get())
         return;
-    const int n = box->getNumItems();
-    const int i = box->getSelectedItemIndex();
-    if (n <= 0 || i < 0)
+    const int row = box->getSelectedItemIndex();
+    if (row < 0 || row >= numEchoTimes)
         return;
-    const float value = (float) (i + 1) / (float) n - 0.5f / (float) n;
-    setParameterByName (flags.tripletView ? "EchoTypeTriplet" : "EchoTypeNormal", value, true);
+    setParameter (ParameterTable::indexOf (flags.tripletView ? ParameterId::echoTypeTriplet : ParameterId::echoTypeNormal),
+                  echoTimeValueForRow (row), true);
 }
 
 void MainEditorComponent::changeListenerCallback (juce::ChangeBroadcaster* source)

@@ -24,7 +24,6 @@ void MainEditorComponent::buildParameterDispatch()
     for (int i = 0; i < PluginParameterList::numRegistered; ++i)
     {
         auto& target = parameterTargets[(size_t) i];
-        const auto name = parameters.getParameterName (i);
 
         for (int k = 0; k < numParameterKnobs; ++k)
             if (auto* entry = knobs[(size_t) k]->getParameterEntry(); entry != nullptr && entry->getIndex() == i)
@@ -35,31 +34,31 @@ void MainEditorComponent::buildParameterDispatch()
         if (target.kind != T::none)
             continue;
 
-        static const std::pair<const char*, T::Kind> globals[] = {
-            { "Bypass", T::bypass }, { "MuteAll", T::muteAll }, { "LowpassActive", T::lowpass }, { "DriveActive", T::drive },
-            { "EchoActive", T::echo }, { "EchoPingPong", T::pingPong }, { "EchoTypeNormal", T::echoNormal },
-            { "EchoTypeTriplet", T::echoTriplet }, { "PatternSelect", T::patternSelect } };
-        for (const auto& [globalName, kind] : globals)
-            if (name == globalName)
-                target.kind = kind;
-        if (target.kind != T::none || ! name.containsChar ('-'))
-            continue;
-
-        // Per-pattern names: the letter follows the last hyphen, a step number the first one.
-        const auto letter = name.getLastCharacter();
-        if (letter < 'A' || letter > 'H')
-            continue;
-        target.pattern = (signed char) (letter - 'A');
-        const auto prefix = name.upToFirstOccurrenceOf ("-", false, false);
-        const int step = name.fromFirstOccurrenceOf ("-", false, false).substring (0, 2).getIntValue() - 1;
-        if (prefix == "PatternLength")        target.kind = T::patternLength;
-        else if (prefix == "TripletMode")     target.kind = T::tripletMode;
-        else if (step >= 0 && step < 16)
+        const auto at = ParameterTable::addressOf (i);
+        if (at.ofPattern)
         {
-            target.step = (signed char) step;
-            if (prefix == "StepLength")       target.kind = T::stepLength;
-            else if (prefix == "StepVolume")  target.kind = T::stepVolume;
+            target.pattern = (signed char) at.pattern;
+            target.step = (signed char) at.step;
+            switch (at.what)
+            {
+                case PatternParameter::length:     target.kind = T::patternLength; break;
+                case PatternParameter::triplet:    target.kind = T::tripletMode; break;
+                case PatternParameter::stepLength: target.kind = T::stepLength; break;
+                case PatternParameter::stepVolume: target.kind = T::stepVolume; break;
+            }
+            continue;
         }
+
+        // The globals without a knob.
+        using P = ParameterId;
+        static constexpr std::pair<ParameterId, T::Kind> controls[] = {
+            { P::bypass, T::bypass }, { P::muteAll, T::muteAll }, { P::lowpassActive, T::lowpass },
+            { P::driveActive, T::drive }, { P::echoActive, T::echo }, { P::echoPingPong, T::pingPong },
+            { P::echoTypeNormal, T::echoNormal }, { P::echoTypeTriplet, T::echoTriplet },
+            { P::patternSelect, T::patternSelect } };
+        for (const auto& [id, kind] : controls)
+            if (at.id == id)
+                target.kind = kind;
     }
 }
 
@@ -100,7 +99,7 @@ void MainEditorComponent::applyParameterToControl (int index, float value)
                 showEchoTime();
             break;
         case T::patternSelect:
-            patternButtons[(size_t) juce::jlimit (0, 7, (int) (7.0f * value))]->setToggleState (true, juce::dontSendNotification);
+            patternButtons[(size_t) juce::jlimit (0, 7, patternIndexFromValue (value))]->setToggleState (true, juce::dontSendNotification);
             break;
         case T::patternLength:
             patternLengthBeats = processor.getSelectedPatternLengthBeats();

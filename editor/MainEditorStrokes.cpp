@@ -85,8 +85,7 @@ void MainEditorComponent::paintStepType (int step)
 {
     auto& button = *stepButtons[(size_t) step];
     button.setStepType (stroke.paintType);
-    setParameterByName ("StepLength-" + button.getName() + "-" + PluginParameterList::patternLetter (processor.getSelectedPattern()),
-                        button.getValueForStepType(), false);
+    setParameter (selectedStepIndex (PatternParameter::stepLength, step), button.getValueForStepType(), false);
     // the volume bar is drawn dimmed under a NoStep
     stepVolumes[(size_t) step]->repaint();
 }

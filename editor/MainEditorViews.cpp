@@ -138,8 +138,9 @@ void MainEditorComponent::setTripletView (bool on)
 
 void MainEditorComponent::showEchoTime()
 {
-    const auto value = parameters.getParameter (parameters.indexOf (flags.tripletView ? "EchoTypeTriplet" : "EchoTypeNormal"));
-    echoTimeBox->setSelectedItemIndex (juce::jmin (5, (int) (6.0f * value)), juce::dontSendNotification);
+    const auto id = flags.tripletView ? ParameterId::echoTypeTriplet : ParameterId::echoTypeNormal;
+    echoTimeBox->setSelectedItemIndex (echoTimeRow (parameters.getParameter (ParameterTable::indexOf (id))),
+                                       juce::dontSendNotification);
 }
 
 void MainEditorComponent::applyEffectEnables()

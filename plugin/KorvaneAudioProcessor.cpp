@@ -250,19 +250,23 @@ void KorvaneAudioProcessor::selectPattern (int n)
         return;
     withPresetLock ([&]
     {
-        setParameterFromEditor (parameterList->indexOf ("PatternSelect"), (float) n / 7.0f, false, true);
+        setParameterFromEditor (ParameterTable::indexOf (ParameterId::patternSelect), valueForPattern (n), false, true);
         presets->beginNewTransaction();
     });
 }
 
 void KorvaneAudioProcessor::setStepVolume (int stepNumber, float value)
 {
-    setParameterFromEditor (parameterList->indexOf (PluginParameterList::stepVolumeName (stepNumber, getSelectedPattern())), value, false, true);
+    if (stepNumber >= 1 && stepNumber <= Pattern::numSteps)
+        setParameterFromEditor (ParameterTable::indexOf (PatternParameter::stepVolume, getSelectedPattern(), stepNumber - 1),
+                                value, false, true);
 }
 
 void KorvaneAudioProcessor::setStepLength (int stepNumber, float value)
 {
-    setParameterFromEditor (parameterList->indexOf (PluginParameterList::stepLengthName (stepNumber, getSelectedPattern())), value, false, true);
+    if (stepNumber >= 1 && stepNumber <= Pattern::numSteps)
+        setParameterFromEditor (ParameterTable::indexOf (PatternParameter::stepLength, getSelectedPattern(), stepNumber - 1),
+                                value, false, true);
 }
 
 float KorvaneAudioProcessor::getStepVolume (int stepIndex) const noexcept

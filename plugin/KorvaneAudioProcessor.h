@@ -186,7 +186,7 @@ private:
     void presetNameChanged() override;
     // PatternCommandTarget
     Pattern::Values getPatternValues (int pattern) const noexcept override;
-    bool setPatternParameter (const juce::String& name, float value) override;
+    bool setPatternParameter (int index, float value) override;
 
     // Runs a preset operation under the preset lock. The host hears of changed values and of
     // a new preset name only after the outermost lock is released, so that no host callback

@@ -132,10 +132,9 @@ Pattern::Values KorvaneAudioProcessor::getPatternValues (int pattern) const noex
     return patterns[juce::jlimit (0, PatternStorage::numPatterns - 1, pattern)].load();
 }
 
-bool KorvaneAudioProcessor::setPatternParameter (const juce::String& name, float value)
+bool KorvaneAudioProcessor::setPatternParameter (int index, float value)
 {
-    const int index = parameterList->indexOf (name);
-    if (index < 0)
+    if (index < 0 || index >= PluginParameterList::numRegistered)
         return false;
     setParameterFromEditor (index, value, false, true);
     return true;

@@ -1,6 +1,6 @@
 #include "presets/PatternCommands.h"
 #include "processor/EngineLaws.h"
-#include "processor/PluginParameterList.h"
+#include "processor/ParameterTable.h"
 
 #include <vector>
 
@@ -14,19 +14,22 @@ float PatternCommands::patternLengthValue (int beats) noexcept
     return beats == 1 ? 0.0f : (beats == 2 ? 0.5f : 1.0f);
 }
 
-juce::String PatternCommands::selectedName (const char* prefix) const
+int PatternCommands::selectedIndex (PatternParameter what, int stepNumber) const noexcept
 {
-    return prefix + PluginParameterList::patternLetter (target.getSelectedPattern());
+    if (what == PatternParameter::stepLength || what == PatternParameter::stepVolume)
+        if (stepNumber < 1 || stepNumber > Pattern::numSteps)
+            return -1;
+    return ParameterTable::indexOf (what, target.getSelectedPattern(), stepNumber - 1);
 }
 
 void PatternCommands::setStepLength (int stepNumber, float value)
 {
-    target.setPatternParameter (PluginParameterList::stepLengthName (stepNumber, target.getSelectedPattern()), value);
+    target.setPatternParameter (selectedIndex (PatternParameter::stepLength, stepNumber), value);
 }
 
 void PatternCommands::setStepVolume (int stepNumber, float value)
 {
-    target.setPatternParameter (PluginParameterList::stepVolumeName (stepNumber, target.getSelectedPattern()), value);
+    target.setPatternParameter (selectedIndex (PatternParameter::stepVolume, stepNumber), value);
 }
 
 static int slotsOf (int lengthBeats) noexcept
@@ -43,7 +46,7 @@ int PatternCommands::selectedSlotCount() const noexcept
 void PatternCommands::initPattern (bool lengths, bool volumes, bool includingLength)
 {
     if (includingLength)
-        target.setPatternParameter (selectedName ("PatternLength-"), 1.0f);
+        target.setPatternParameter (selectedIndex (PatternParameter::length), 1.0f);
 
     const int n = selectedSlotCount();
     for (int step = 1; step <= n; ++step)
@@ -132,9 +135,9 @@ void PatternCommands::pastePattern (bool lengths, bool volumes, bool wholePatter
 {
     if (wholePattern)
     {
-        if (target.setPatternParameter (selectedName ("PatternLength-"), patternLengthValue (clipboard.lengthBeats)))
+        if (target.setPatternParameter (selectedIndex (PatternParameter::length), patternLengthValue (clipboard.lengthBeats)))
             target.beginNewTransaction();
-        if (target.setPatternParameter (selectedName ("TripletMode-"), clipboard.triplet ? 1.0f : 0.0f))
+        if (target.setPatternParameter (selectedIndex (PatternParameter::triplet), clipboard.triplet ? 1.0f : 0.0f))
             target.beginNewTransaction();
     }
     pasteSteps (lengths, volumes, 0, slotsOf (clipboard.lengthBeats) - 1);
@@ -181,13 +184,13 @@ void PatternCommands::pasteBeat (int beat, bool lengthsRow)
 
 void PatternCommands::setTripletMode (bool on)
 {
-    if (target.setPatternParameter (selectedName ("TripletMode-"), on ? 1.0f : 0.0f))
+    if (target.setPatternParameter (selectedIndex (PatternParameter::triplet), on ? 1.0f : 0.0f))
         target.beginNewTransaction();
 }
 
 void PatternCommands::setPatternLength (int beats)
 {
-    if (target.setPatternParameter (selectedName ("PatternLength-"), patternLengthValue (beats)))
+    if (target.setPatternParameter (selectedIndex (PatternParameter::length), patternLengthValue (beats)))
         target.beginNewTransaction();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "processor/ParameterTable.h"
 #include "processor/PatternStorage.h"
 
 #include <juce_core/juce_core.h>
@@ -14,9 +15,9 @@ public:
     virtual ~PatternCommandTarget() = default;
     virtual int getSelectedPattern() const noexcept = 0;
     virtual Pattern::Values getPatternValues (int pattern) const noexcept = 0;
-    // Sets the named parameter the way an editor edit does (host notified, recorded, preset
-    // marked modified) without beginning a transaction; false when no parameter has the name.
-    virtual bool setPatternParameter (const juce::String& name, float value) = 0;
+    // Sets the parameter the way an editor edit does (host notified, recorded, preset marked
+    // modified) without beginning a transaction; false when no parameter has the index.
+    virtual bool setPatternParameter (int index, float value) = 0;
     virtual void beginNewTransaction() = 0;
 };
 
@@ -50,7 +51,9 @@ public:
     juce::Random& getRandom() noexcept { return random; }
 
 private:
-    juce::String selectedName (const char* prefix) const;
+    // The selected pattern's parameter (stepNumber 1..16 for the step parameters); -1 for a
+    // step outside the pattern.
+    int selectedIndex (PatternParameter what, int stepNumber = 1) const noexcept;
     void setStepLength (int stepNumber, float value);
     void setStepVolume (int stepNumber, float value);
     int selectedSlotCount() const noexcept;

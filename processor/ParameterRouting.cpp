@@ -1,68 +1,69 @@
 #include "processor/ParameterRouting.h"
-#include "processor/PluginParameterList.h"
+#include "processor/ParameterTable.h"
 
 namespace korvane
 {
 
 void applyParameterToEngine (int index, float value, EngineParameters& e, PatternStorage& patterns) noexcept
 {
-    if (index >= PluginParameterList::numGlobal)
-    {
-        const int offset = index - PluginParameterList::numGlobal;
-        const int p = offset / PluginParameterList::perPattern;
-        const int slot = offset % PluginParameterList::perPattern;
-        if (p < 0 || p >= PatternStorage::numPatterns)
-            return;
+    if (index < 0 || index >= ParameterTable::numRegistered)
+        return;
 
-        auto& pattern = patterns[p];
-        if (slot == 0)
-            pattern.lengthBeats.store (quantisePatternLength (value));
-        else if (slot == 1)
-            pattern.triplet.store (value >= 0.5f);
-        else if ((slot - 2) % 2 == 0)
-            pattern.lengthType[(size_t) ((slot - 2) / 2)].store (quantiseStepType (value));
-        else
-            pattern.volume[(size_t) ((slot - 2) / 2)].store (value);
+    // The table's law gives the engine's value; where it goes depends on what the index is.
+    const double v = engineValue (ParameterTable::spec (index).law, value);
+    const bool on = v != 0.0;
+    const auto at = ParameterTable::addressOf (index);
+
+    if (at.ofPattern)
+    {
+        auto& pattern = patterns[at.pattern];
+        switch (at.what)
+        {
+            case PatternParameter::length:     pattern.lengthBeats.store ((int) v); break;
+            case PatternParameter::triplet:    pattern.triplet.store (on); break;
+            case PatternParameter::stepLength: pattern.lengthType[(size_t) at.step].store ((float) v); break;
+            case PatternParameter::stepVolume: pattern.volume[(size_t) at.step].store ((float) v); break;
+        }
         return;
     }
 
-    switch (index)
+    using P = ParameterId;
+    switch (at.id)
     {
-        case 0:  e.bypass.set (value > 0.5f); break;
-        case 1:  e.muteAll.set (value > 0.5f); break;
-        case 2:  e.inputGain.set (gainLawLinear (value)); break;
-        case 3:  e.mix.set (value); break;
-        case 4:  e.outputGain.set (gainLawLinear (value)); break;
-        case 5:  e.attack.set (value * value); break;
-        case 6:  e.hold.set (value * value); break;
-        case 7:  e.decay.set (value * value); break;
-        case 8:  e.sustain.set (value); break;
-        case 9:  e.release.set (value * value * value); break;
-        case 10: e.swing.set (value * value); break;
-        case 11: e.makeUpGain.set (gainLawLinear (value)); break;
-        case 12: e.timeOffset.set (2.0f * value - 1.0f); break;
-        case 13: e.shortStepLength.set (value); break;
-        case 14: e.longStepLength.set (0.5f * value + 0.5f); break;
-        case 15: e.lowpassOn.set (value > 0.5f); e.filterSettingsChanged.store (true); break;
-        case 16: e.lowpassCutoff.set ((double) value); e.filterSettingsChanged.store (true); break;
-        case 17: e.lowpassReso.set ((double) value); e.filterSettingsChanged.store (true); break;
-        case 18: e.driveOn.set (value > 0.5f); break;
-        case 19: e.driveInputGain.set (driveInputGainLinear (value)); break;
-        case 20: e.driveOutputGain.set (gainLawLinear (value)); break;
-        case 21: e.echoOn.set (value > 0.5f); break;
-        case 22: e.echoLevel.set (value); break;
-        case 23: e.echoFeedback.set (0.9f * value); break;
-        case 24: e.echoBeatsNormal.set (echoTimeBeats (value)); break;
-        case 25: e.echoBeatsTriplet.set (echoTimeBeats (value)); break;
-        case 26: e.echoPingPong.set (value > 0.5f); break;
-        case 27:
+        case P::bypass:          e.bypass.set (on); break;
+        case P::muteAll:         e.muteAll.set (on); break;
+        case P::inputGain:       e.inputGain.set ((float) v); break;
+        case P::mix:             e.mix.set ((float) v); break;
+        case P::outputGain:      e.outputGain.set ((float) v); break;
+        case P::attack:          e.attack.set ((float) v); break;
+        case P::hold:            e.hold.set ((float) v); break;
+        case P::decay:           e.decay.set ((float) v); break;
+        case P::sustain:         e.sustain.set ((float) v); break;
+        case P::release:         e.release.set ((float) v); break;
+        case P::swing:           e.swing.set ((float) v); break;
+        case P::makeUpGain:      e.makeUpGain.set ((float) v); break;
+        case P::timeOffset:      e.timeOffset.set ((float) v); break;
+        case P::shortStepLength: e.shortStepLength.set ((float) v); break;
+        case P::longStepLength:  e.longStepLength.set ((float) v); break;
+        case P::lowpassActive:   e.lowpassOn.set (on); e.filterSettingsChanged.store (true); break;
+        case P::lowpassCutoff:   e.lowpassCutoff.set (v); e.filterSettingsChanged.store (true); break;
+        case P::lowpassReso:     e.lowpassReso.set (v); e.filterSettingsChanged.store (true); break;
+        case P::driveActive:     e.driveOn.set (on); break;
+        case P::driveInputGain:  e.driveInputGain.set ((float) v); break;
+        case P::driveOutputGain: e.driveOutputGain.set ((float) v); break;
+        case P::echoActive:      e.echoOn.set (on); break;
+        case P::echoLevel:       e.echoLevel.set ((float) v); break;
+        case P::echoFeedback:    e.echoFeedback.set ((float) v); break;
+        case P::echoTypeNormal:  e.echoBeatsNormal.set (v); break;
+        case P::echoTypeTriplet: e.echoBeatsTriplet.set (v); break;
+        case P::echoPingPong:    e.echoPingPong.set (on); break;
+        case P::patternSelect:
         {
-            const int n = patternIndexFromValue (value);
-            if (n >= 0 && n <= 7 && n != e.selectedPattern.get())
+            const int n = (int) v;
+            if (n >= 0 && n < ParameterTable::numPatterns && n != e.selectedPattern.get())
                 e.selectedPattern.set (n);
             break;
         }
-        default: break;
     }
 }
 

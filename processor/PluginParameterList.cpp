@@ -10,71 +10,36 @@ PluginParameter::PluginParameter (int i, juce::String n, float d, ValueTextKind 
 {
 }
 
+namespace
+{
+    // The step parameter's name, or none outside the table.
+    juce::String stepParameterName (PatternParameter what, int stepNumber, int pattern)
+    {
+        if (stepNumber < 1 || stepNumber > ParameterTable::stepsPerPattern || pattern < 0 || pattern >= ParameterTable::numPatterns)
+            return {};
+        return ParameterTable::spec (ParameterTable::indexOf (what, pattern, stepNumber - 1)).name;
+    }
+}
+
 juce::String PluginParameterList::stepLengthName (int stepNumber, int pattern)
 {
-    return "StepLength-" + juce::String (stepNumber).paddedLeft ('0', 2) + "-" + patternLetter (pattern);
+    return stepParameterName (PatternParameter::stepLength, stepNumber, pattern);
 }
 
 juce::String PluginParameterList::stepVolumeName (int stepNumber, int pattern)
 {
-    return "StepVolume-" + juce::String (stepNumber).paddedLeft ('0', 2) + "-" + patternLetter (pattern);
+    return stepParameterName (PatternParameter::stepVolume, stepNumber, pattern);
 }
 
 PluginParameterList::PluginParameterList (ParameterChangeHandler* h) : handler (h)
 {
-    using K = ValueTextKind;
     parameters.reserve (numRegistered);
-
-    add ("Bypass",          0.0f,  K::BypassState);
-    add ("MuteAll",         0.0f,  K::MuteAllState);
-    add ("InputGain",       0.5f,  K::GainDb);
-    add ("Mix",             1.0f,  K::Percent);
-    add ("OutputGain",      0.5f,  K::GainDb);
-    add ("Attack",          0.0f,  K::SquaredPercent);
-    add ("Hold",            0.22f, K::SquaredPercent);
-    add ("Decay",           0.22f, K::SquaredPercent);
-    add ("Sustain",         0.95f, K::Percent);
-    add ("Release",         0.17f, K::SquaredPercent);
-    add ("Swing",           0.15f, K::SquaredPercent);
-    add ("MakeUpGain",      0.5f,  K::GainDb);
-    add ("TimeOffset",      0.5f,  K::BipolarPercent);
-    add ("ShortStepLength", 0.9f,  K::PercentFromOne);
-    add ("LongStepLength",  0.9f,  K::PercentFromFifty);
-    add ("LowpassActive",   0.0f,  K::OnOff);
-    add ("LowpassCutoff",   1.0f,  K::Percent);
-    add ("LowpassReso",     0.0f,  K::Percent);
-    add ("DriveActive",     0.0f,  K::OnOff);
-    add ("DriveInputGain",  0.0f,  K::DriveGainDb);
-    add ("DriveOutputGain", 0.5f,  K::GainDb);
-    add ("EchoActive",      0.0f,  K::OnOff);
-    add ("EchoLevel",       0.4f,  K::Percent);
-    add ("EchoFeedback",    0.4f,  K::FeedbackPercent);
-    add ("EchoTypeNormal",  0.4f,  K::EchoTime);
-    add ("EchoTypeTriplet", 0.9f,  K::EchoTime);
-    add ("EchoPingPong",    1.0f,  K::OnOff);
-    add ("PatternSelect",   0.0f,  K::PatternLetter);
-
-    for (int p = 0; p < numPatterns; ++p)
+    for (int index = 0; index < numRegistered; ++index)
     {
-        const auto letter = patternLetter (p);
-        add (("PatternLength-" + letter).toRawUTF8(), 1.0f, K::PatternBeats);
-        add (("TripletMode-" + letter).toRawUTF8(), 0.0f, K::OnOff);
-
-        for (int step = 1; step <= 16; ++step)
-        {
-            add (stepLengthName (step, p).toRawUTF8(), 0.375f, K::StepType);
-            add (stepVolumeName (step, p).toRawUTF8(), 1.0f, K::Percent);
-        }
+        const auto& spec = ParameterTable::spec (index);
+        parameters.push_back (std::make_unique<PluginParameter> (index, juce::String (spec.name), spec.defaultValue, spec.text));
+        indexByName.emplace (juce::String (spec.name), index);
     }
-
-    jassert ((int) parameters.size() == numRegistered);
-}
-
-void PluginParameterList::add (const char* name, float defaultValue, ValueTextKind kind)
-{
-    const int index = (int) parameters.size();
-    parameters.push_back (std::make_unique<PluginParameter> (index, juce::String (name), defaultValue, kind));
-    indexByName.emplace (juce::String (name), index);
 }
 
 juce::String PluginParameterList::getParameterName (int index) const

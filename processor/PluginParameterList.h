@@ -1,5 +1,6 @@
 #pragma once
 
+#include "processor/ParameterTable.h"
 #include "processor/ValueText.h"
 
 #include <juce_core/juce_core.h>
@@ -47,16 +48,17 @@ public:
     virtual void parameterChanged (int index, float value) = 0;
 };
 
-// The 300 named host parameters in host index order, plus the 50 reserved indices the host
-// is told about, and the four one-shot change flags the editor polls.
+// The 300 named host parameters of the parameter table (processor/ParameterTable.h) in host
+// index order, plus the 50 reserved indices the host is told about, and the four one-shot change
+// flags the editor polls.
 class PluginParameterList
 {
 public:
-    static constexpr int numRegistered = 300;
-    static constexpr int numHostParameters = 350;
-    static constexpr int numGlobal = 28;
-    static constexpr int perPattern = 34;
-    static constexpr int numPatterns = 8;
+    static constexpr int numRegistered = ParameterTable::numRegistered;
+    static constexpr int numHostParameters = ParameterTable::numHostParameters;
+    static constexpr int numGlobal = ParameterTable::numGlobal;
+    static constexpr int perPattern = ParameterTable::perPattern;
+    static constexpr int numPatterns = ParameterTable::numPatterns;
 
     explicit PluginParameterList (ParameterChangeHandler* handler = nullptr);
 
@@ -86,13 +88,12 @@ public:
     void flagPresetNameChanged() noexcept           { presetNameChanged.store (true); }
     void flagUndoStateChanged() noexcept            { undoStateChanged.store (true); }
 
-    // The names of the registration table.
-    static juce::String patternLetter (int pattern) { return juce::String::charToString ((juce::juce_wchar) ('A' + pattern)); }
+    // Names of the table, for what addresses parameters by name (presets, the renderer).
+    static juce::String patternLetter (int pattern) { return juce::String::charToString ((juce::juce_wchar) ParameterTable::patternLetter (pattern)); }
     static juce::String stepLengthName (int stepNumber, int pattern);
     static juce::String stepVolumeName (int stepNumber, int pattern);
 
 private:
-    void add (const char* name, float defaultValue, ValueTextKind kind);
 
     ParameterChangeHandler* handler;
     std::vector<std::unique_ptr<PluginParameter>> parameters;

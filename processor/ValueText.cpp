@@ -21,16 +21,6 @@ namespace
 
     std::string onOff (float value, const char* on, const char* off) { return value > 0.5f ? on : off; }
 
-    const char* echoTimeText (float value)
-    {
-        if (value <= 0.16666667f) return "1/16";
-        if (value <= 0.33333334f) return "1/8";
-        if (value <= 0.5f)        return "3/16";
-        if (value <= 0.6666667f)  return "1/4";
-        if (value <= 0.8333334f)  return "1/8T";
-        return "2/8T";
-    }
-
     bool leadingNumber (const std::string& text, double& number)
     {
         std::size_t begin = 0;
@@ -90,7 +80,7 @@ std::string valueText (ValueTextKind kind, float value)
             return std::string (1, (char) ('A' + index));
         }
 
-        case ValueTextKind::EchoTime: return echoTimeText (value);
+        case ValueTextKind::EchoTime: return echoTimes[echoTimeRow (value)].text;
 
         case ValueTextKind::PatternBeats:
             if (value < 0.25f) return "1 Beat";
@@ -133,7 +123,7 @@ bool valueFromText (ValueTextKind kind, const std::string& text, float& value)
         case ValueTextKind::PatternLetter:
             if (text.size() == 1 && text[0] >= 'A' && text[0] <= 'H')
             {
-                value = (float) (text[0] - 'A') / 7.0f;
+                value = valueForPattern (text[0] - 'A');
                 return true;
             }
             return false;

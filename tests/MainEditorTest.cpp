@@ -359,6 +359,21 @@ TEST (MainEditorEdits, TheEchoTimeBoxShowsWhatPlaysAfterEveryWayToATripletPatter
     }
 }
 
+TEST (MainEditorEdits, TheEchoTimeBoxShowsTheTimeThatPlaysAlsoAtTheEdgesOfEachTime)
+{
+    // A host may set any value: on the upper edge of a time (1/6, 0.5, ...) and just above it,
+    // the box shows the time the host reads and the echo plays.
+    KorvaneAudioProcessor processor { thisPlugin::setup() };
+    LiveEditor e (processor);
+    for (const float value : { 0.16666667f, 0.1666667f + 1.0e-6f, 0.33333334f, 0.5f, 0.5001f, 0.6666667f, 0.8333334f, 0.84f, 1.0f })
+    {
+        e.set ("EchoTypeNormal", value);
+        e.main.refreshTick();
+        const auto& list = processor.getParameterList();
+        EXPECT_EQ (e.main.getEchoTimeBox().getText(), list.getParameterText (list.indexOf ("EchoTypeNormal"))) << value;
+    }
+}
+
 TEST (MainEditorEdits, TypedPresetNamesAreCleanedOrRefused)
 {
     struct Case { const char* typed; const char* expected; bool refused; };

@@ -157,7 +157,7 @@ TEST (PatternCommands, RandomStepLengthFollowsTheWeights)
     {
         int getSelectedPattern() const noexcept override { return 0; }
         Pattern::Values getPatternValues (int) const noexcept override { return {}; }
-        bool setPatternParameter (const juce::String&, float) override { return true; }
+        bool setPatternParameter (int, float) override { return true; }
         void beginNewTransaction() override {}
     } target;
     Pattern::Values clipboard;
