@@ -46,7 +46,11 @@ juce::String KorvaneAudioProcessor::getCurrentPresetName() const
 
 void KorvaneAudioProcessor::changeProgramName (int, const juce::String& newName)
 {
-    withPresetLock ([&] { presets->changeProgramName (newName); });
+    withPresetLock ([&]
+    {
+        presets->changeProgramName (newName);
+        editorNotices.undoStateChanged();
+    });
 }
 
 juce::ValueTree KorvaneAudioProcessor::getCurrentPreset() const
@@ -107,7 +111,12 @@ bool KorvaneAudioProcessor::saveUserPreset (const juce::String& name)
     if (! save.has_value())
         return false;
     const bool written = UserPresetFiles::writePresetFile (save->file, save->record);
-    withPresetLock ([&] { presets->finishUserPresetSave (*save, written); });
+    withPresetLock ([&]
+    {
+        presets->finishUserPresetSave (*save, written);
+        // The new name is an undo step: the editor's UNDO lights now, not at some later change.
+        editorNotices.undoStateChanged();
+    });
     return written;
 }
 

@@ -116,3 +116,28 @@ TEST (HostChangesInAWindow, SaveUndoRedoAndPresetLoadsKeepWhatTheHostSet)
         }
     }
 }
+
+// A save names the preset, a step UNDO takes back; the UNDO button lights with the save itself,
+// not only when something else (a value from the host) happens to refresh it.
+TEST (HostChangesInAWindow, UndoLightsWithTheSaveAndTakesBackOnlyItsName)
+{
+    Fixture fixture;
+    KorvaneAudioProcessor processor { thisPlugin::setup() };
+    EditorOnScreen screen (processor);
+    screen.window().setSize (960, 540);
+    screen.main().refreshTick();
+    auto& undo = screen.live.button ("UNDO");
+    ASSERT_FALSE (undo.isEnabled()) << "nothing to undo in a fresh instance";
+
+    clickOn (screen, "SAVE");
+    typeText (screen.window(), "Lit");
+    pressKey (screen.window(), juce::KeyPress (juce::KeyPress::returnKey));
+    screen.main().refreshTick();
+    EXPECT_TRUE (undo.isEnabled()) << "the save's new name is a step";
+
+    hostSets (processor, "Hold", hostHold);
+    clickOn (screen, "UNDO");
+    EXPECT_EQ (processor.getCurrentPresetName(), "Default");
+    EXPECT_EQ (hostReads (processor, "Hold"), hostHold) << "the host's value plays on";
+    EXPECT_FALSE (undo.isEnabled());
+}
