@@ -1,17 +1,16 @@
 #include "editor/InfoComponent.h"
 
+#include "editor/KorvaneAudioProcessorEditor.h"
 #include "plugin/KorvaneAudioProcessor.h"
 #include "widgets/CrxIcons.h"
 #include "widgets/CrxPalette.h"
-#include "widgets/MainDisplay.h"
+#include "widgets/MonitorHeight.h"
 
 namespace korvane
 {
 
 namespace
 {
-    constexpr float aspectRatio = 1.778f;
-
     // The day of the build as "Jun 17 2015", given by the build (cmake/KorvaneIdentity.cmake):
     // the release's commit day in a package, so the same source gives the same binary.
     juce::String buildDate()
@@ -27,8 +26,6 @@ juce::String InfoComponent::formatName (juce::AudioProcessor::WrapperType type)
                             : type == P::wrapperType_VST3       ? "VST3"
                             : type == P::wrapperType_LV2        ? "LV2"
                             : type == P::wrapperType_Standalone ? "Standalone"
-                            : type == P::wrapperType_AudioUnit  ? "AU"
-                            : type == P::wrapperType_AAX        ? "AAX"
                                                                 : "";
     return name.isEmpty() ? name : name + " 64bit";
 }
@@ -37,8 +34,6 @@ juce::String InfoComponent::formatDescription (juce::AudioProcessor::WrapperType
 {
     using P = juce::AudioProcessor;
     if (type == P::wrapperType_VST || type == P::wrapperType_VST3) return "VST Plugin Technology by Steinberg\n";
-    if (type == P::wrapperType_AudioUnit)                          return "Audio Unit Plugin\n";
-    if (type == P::wrapperType_AAX)                                return "AAX Plugin for Pro Tools\n";
     return {};
 }
 
@@ -166,7 +161,7 @@ void InfoComponent::buttonClicked (juce::Button* b)
     else if (b == &resizeToDefaultButton)
         mainEditor.restoreDefaultSize();
     else if (b == &setCurrentAsDefaultButton)
-        setDefaultRatio ((float) processor.getEditorCurrentHeight() / (float) getMainDisplayHeight());
+        setDefaultRatio ((float) processor.getEditorCurrentHeight() / (float) getMonitorHeight());
     else if (b == &resetDefaultSizeButton)
         setDefaultRatio (0.5f);
     else if (b == &clearUndoButton)
@@ -190,7 +185,7 @@ void InfoComponent::labelTextChanged (juce::Label* label)
 
 juce::Rectangle<float> InfoComponent::getLogoArea() const noexcept
 {
-    const float H = screenHeight, W = aspectRatio * H;
+    const float H = screenHeight, W = KorvaneAudioProcessorEditor::aspectRatio * H;
     return { 0.64f * W, 0.06f * H, 0.15f * W, 0.2f * H };
 }
 
@@ -225,7 +220,7 @@ void InfoComponent::resized()
 
 void InfoComponent::paint (juce::Graphics& g)
 {
-    const float H = screenHeight, W = aspectRatio * H;
+    const float H = screenHeight, W = KorvaneAudioProcessorEditor::aspectRatio * H;
     if (textFont != nullptr)
         g.setFont (textFont->withHeight (0.055f * H));
 
@@ -246,7 +241,7 @@ void InfoComponent::paint (juce::Graphics& g)
     line (juce::String (juce::roundToInt (W)) + "," + juce::String (juce::roundToInt (H)), 0.035f, 0.18f, 0.13f, 0.05f,
           juce::Justification::centred);
     line ("DEFAULT SIZE:", 0.035f, 0.43f, 0.13f, 0.05f, juce::Justification::centred);
-    line (juce::String (juce::roundToInt (aspectRatio * (float) defaultHeight)) + "," + juce::String (defaultHeight),
+    line (juce::String (juce::roundToInt (KorvaneAudioProcessorEditor::aspectRatio * (float) defaultHeight)) + "," + juce::String (defaultHeight),
           0.035f, 0.48f, 0.13f, 0.05f, juce::Justification::centred);
 
     const double rate = processor.getSampleRate();

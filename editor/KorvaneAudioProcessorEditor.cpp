@@ -5,8 +5,9 @@
 #include "editor/MainEditorComponent.h"
 #include "editor/ResizerForEditor.h"
 #include "plugin/KorvaneAudioProcessor.h"
+#include "widgets/CrxColourScheme.h"
 #include "widgets/CrxPalette.h"
-#include "widgets/MainDisplay.h"
+#include "widgets/MonitorHeight.h"
 
 #include <cmath>
 
@@ -30,7 +31,7 @@ KorvaneAudioProcessorEditor::KorvaneAudioProcessorEditor (KorvaneAudioProcessor&
     lookAndFeel->setColour (juce::PopupMenu::highlightedBackgroundColourId, palette::blue);
     setLookAndFeel (lookAndFeel.get());
 
-    const int displayHeight = getMainDisplayHeight();
+    const int displayHeight = getMonitorHeight();
     layout = std::make_unique<ProportionalLayout> ((float) displayHeight, 0.5f, aspectRatio);
     resizingFont = std::make_unique<juce::Font> (makeDisplayFont (DisplayFace::regular, 14.0f));
 
@@ -188,7 +189,7 @@ void KorvaneAudioProcessorEditor::paint (juce::Graphics& g)
     {
         if (mainComponent->getBounds() != getLocalBounds())
         {
-            g.setColour (palette::charcoal.brighter (processor.getColourSchemeBrightness()));
+            g.setColour (palette::charcoal.brighter (CrxColourScheme::editorBrightness));
             g.excludeClipRegion (mainComponent->getBounds());
             g.fillAll();
         }
@@ -198,7 +199,7 @@ void KorvaneAudioProcessorEditor::paint (juce::Graphics& g)
     const float H = (float) currentHeight;
     const float W = (float) juce::roundToInt (H * aspectRatio);
 
-    g.fillAll (palette::charcoal.brighter (processor.getColourSchemeBrightness()));
+    g.fillAll (palette::charcoal.brighter (CrxColourScheme::editorBrightness));
 
     juce::Path arrows;
     const float thickness = 0.1f * H, headWidth = 0.2f * H, headLength = 0.2f * H;

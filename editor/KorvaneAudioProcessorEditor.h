@@ -15,7 +15,7 @@ class MainEditorComponent;
 class ResizerForEditor;
 class HostKeyboardFocus;
 
-// The plug-in window: a fixed 1.778 : 1 aspect ratio, size limits from the main display, a
+// The plug-in window: a fixed 1.778 : 1 aspect ratio, size limits from the main monitor, a
 // corner resizer, and the height remembered in the processor so that a reopened editor comes
 // back at the size the user left it. All content is the main component's; the editor itself
 // only draws the RESIZING picture that shows while the corner is held.

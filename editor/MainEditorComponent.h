@@ -4,6 +4,7 @@
 #include "editor/InfoComponent.h"
 #include "editor/ManagePresetsComponent.h"
 #include "processor/ParameterTable.h"
+#include "widgets/CrxColourScheme.h"
 #include "widgets/CrxEnvAHDSRComponent.h"
 #include "widgets/CrxPresetNameLabel.h"
 #include "widgets/CrxRotarySlider.h"
@@ -86,7 +87,8 @@ public:
     void resizeStarted();
     void resizeEnded();
     void updateUndoRedoButtons();
-    void applyColourScheme (float brightness);
+    // Gives the controls the colours of the editor's colour scheme.
+    void applyColourScheme();
 
     //==================================================================== refresh
     // Loads every control from the processor: after construction, preset changes, undo, redo.
@@ -277,12 +279,10 @@ private:
     std::unique_ptr<juce::Font> regularFont, italicFont;
 
     float height = 0.0f;
-    int displayHeight = 0;
-    float sizeScale = 1.0f;
 
     Flags flags;
 
-    float colourSchemeBrightness = 0.3f;
+    const CrxColourScheme colourScheme { CrxColourScheme::editorBrightness };
     juce::Colour schemeAccentColour;
 
     // Status line and changed-entity display
@@ -320,18 +320,17 @@ private:
     };
     std::vector<ParameterTarget> parameterTargets;
 
-    // The texture, kept while the size and the brightness stay the same, and the whole
-    // background, kept while nothing it shows changes.
+    // The texture, kept while the size stays the same, and the whole background, kept while
+    // nothing it shows changes.
     juce::Image textureImage;
-    float textureBrightness = -1.0f;
     struct BackgroundKey
     {
         int width = 0, height = 0;
-        float scale = 0.0f, brightness = -1.0f;
+        float scale = 0.0f;
         int flagBits = 0;
         bool operator== (const BackgroundKey& o) const noexcept
         {
-            return width == o.width && height == o.height && scale == o.scale && brightness == o.brightness && flagBits == o.flagBits;
+            return width == o.width && height == o.height && scale == o.scale && flagBits == o.flagBits;
         }
     };
     juce::Image backgroundImage;

@@ -229,7 +229,7 @@ void MainEditorComponent::addTextButton (juce::Button& button, float x, float y,
 {
     addAndMakeVisible (button);
     button.setClickingTogglesState (clickingTogglesState);
-    button.setColour (juce::TextButton::buttonColourId, palette::charcoal.brighter (colourSchemeBrightness));
+    button.setColour (juce::TextButton::buttonColourId, colourScheme.panel);
     button.setColour (juce::TextButton::buttonOnColourId, palette::blue);
     button.setColour (juce::DrawableButton::backgroundOnColourId, juce::Colours::transparentBlack);
     hideableControls.add (&button);
@@ -279,7 +279,7 @@ void MainEditorComponent::createButtons()
         auto& b = makeTextButton (button, caption, tooltip);
         addAndMakeVisible (b);
         b.setClickingTogglesState (toggle);
-        b.setColour (juce::TextButton::buttonColourId, palette::charcoal.brighter (colourSchemeBrightness));
+        b.setColour (juce::TextButton::buttonColourId, colourScheme.panel);
         b.setColour (juce::TextButton::buttonOnColourId, palette::blue);
         b.addListener (this);
         hideableControls.add (&b);

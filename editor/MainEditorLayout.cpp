@@ -4,7 +4,6 @@
 
 #include "editor/KorvaneAudioProcessorEditor.h"
 #include "editor/ProportionalLayout.h"
-#include "widgets/MainDisplay.h"
 
 namespace korvane
 {
@@ -28,10 +27,8 @@ namespace
 
 void MainEditorComponent::resized()
 {
-    displayHeight = getMainDisplayHeight();
     height = (float) getHeight();
     const float H = height;
-    sizeScale = 2.0f * H / (float) displayHeight;
     const float W = KorvaneAudioProcessorEditor::aspectRatio * H;
 
     infoScreen->setBounds (getLocalBounds());

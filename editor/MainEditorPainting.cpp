@@ -46,13 +46,11 @@ void MainEditorComponent::drawColourPanel (juce::Graphics& g, float x, float y, 
 void MainEditorComponent::paintTexture (juce::Graphics& g, float W, float H)
 {
     const int width = getWidth(), heightPx = getHeight();
-    if (textureImage.isNull() || textureImage.getWidth() != width || textureImage.getHeight() != heightPx
-        || textureBrightness != colourSchemeBrightness)
+    if (textureImage.isNull() || textureImage.getWidth() != width || textureImage.getHeight() != heightPx)
     {
         textureImage = juce::Image (juce::Image::RGB, juce::jmax (1, width), juce::jmax (1, heightPx), false);
-        textureBrightness = colourSchemeBrightness;
         juce::Graphics t (textureImage);
-        const auto base = palette::charcoal.brighter (colourSchemeBrightness);
+        const auto base = colourScheme.panel;
         t.fillAll (base);
 
         // Streaks of 5 to 79 pixels with gaps of the same, each a little brighter or darker;
@@ -83,11 +81,11 @@ void MainEditorComponent::paintTexture (juce::Graphics& g, float W, float H)
 void MainEditorComponent::paintLogos (juce::Graphics& g, float W, float H) const
 {
     g.setColour (palette::orange);
-    g.fillRect (0.0f, 0.0f, W, 0.04f * (float) displayHeight * sizeScale);
+    g.fillRect (0.0f, 0.0f, W, 0.08f * H);
 
     if (signature != nullptr)
     {
-        const float s = (float) displayHeight * 0.00026f * sizeScale;
+        const float s = 0.00052f * H;
         signature->draw (g, 1.0f, juce::AffineTransform::scale (s).translated (0.01f * W, 0.019f * H));
     }
     if (sideLogo != nullptr)
@@ -164,14 +162,14 @@ void MainEditorComponent::paintCaptions (juce::Graphics& g, float W, float H) co
 
 void MainEditorComponent::paint (juce::Graphics& g)
 {
-    // The whole background is kept as a picture until the size, the colour scheme or a view
-    // flag changes, so a meter, light or label repainting itself costs one image copy.
+    // The whole background is kept as a picture until the size or a view flag changes, so a
+    // meter, light or label repainting itself costs one image copy.
     const float scale = juce::jmax (1.0f, g.getInternalContext().getPhysicalPixelScaleFactor());
     const int flagBits = (flags.isResizing ? 1 : 0) | (flags.saveDialogShown ? 2 : 0) | (flags.bypassActive ? 4 : 0)
                          | (flags.muteAllActive ? 8 : 0) | (flags.isInitialised ? 16 : 0) | (flags.expertMode ? 32 : 0)
                          | (flags.lowpassActive ? 64 : 0) | (flags.driveActive ? 128 : 0) | (flags.echoActive ? 256 : 0)
                          | (flags.globalFxOff ? 512 : 0) | (flags.hasChannelName ? 1024 : 0);
-    const BackgroundKey key { getWidth(), getHeight(), scale, colourSchemeBrightness, flagBits };
+    const BackgroundKey key { getWidth(), getHeight(), scale, flagBits };
     if (backgroundImage.isNull() || ! (key == backgroundKey))
     {
         backgroundKey = key;

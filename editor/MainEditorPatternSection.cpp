@@ -126,7 +126,7 @@ void MainEditorComponent::createPatternSelectButtons()
         button->setName (letter);
         button->setClickingTogglesState (true);
         button->setRadioGroupId (1);
-        button->setColour (juce::TextButton::buttonColourId, palette::charcoal.brighter (colourSchemeBrightness));
+        button->setColour (juce::TextButton::buttonColourId, colourScheme.panel);
         button->setColour (juce::TextButton::buttonOnColourId, palette::blue);
         button->setColour (juce::TextButton::textColourOffId, juce::Colours::lightgrey);
         button->setColour (juce::TextButton::textColourOnId, juce::Colours::white);

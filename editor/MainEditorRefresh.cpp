@@ -6,6 +6,7 @@
 
 #include "editor/KorvaneAudioProcessorEditor.h"
 #include "plugin/KorvaneAudioProcessor.h"
+#include "processor/PlainNumber.h"
 
 namespace korvane
 {
@@ -203,7 +204,7 @@ void MainEditorComponent::fullRefresh()
         applyParameterToControl (i, parameters.getParameter (i));
     presetNameLabel->setText (processor.getCurrentPresetName(), juce::dontSendNotification);
     setChannelName (processor.getChannelName());
-    applyColourScheme (processor.getColourSchemeBrightness());
+    applyColourScheme();
     for (int i = 0; i < InternalValueStore::numEntries; ++i)
         applyInternalValue (i);
     flags.isInitialised = true;
@@ -329,7 +330,8 @@ void MainEditorComponent::updateTransportLabels()
         time = twoDigits (wholeMinutes) + ":" + twoDigits ((int) (60.0 * (minutes - wholeMinutes)));
     }
     timeLabel->setText (time, juce::dontSendNotification);
-    bpmLabel->setText (juce::String (displayBpm > 0.0 ? displayBpm : 0.0, 2) + " BPM", juce::dontSendNotification);
+    bpmLabel->setText (juce::String (PlainNumber::formatFixed (displayBpm > 0.0 ? displayBpm : 0.0, 2)) + " BPM",
+                       juce::dontSendNotification);
 
     if (now() - changedEntityTime > 1000)
     {

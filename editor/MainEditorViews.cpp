@@ -307,10 +307,9 @@ void MainEditorComponent::updateUndoRedoButtons()
     infoScreen->updateButtonStates();
 }
 
-void MainEditorComponent::applyColourScheme (float brightness)
+void MainEditorComponent::applyColourScheme()
 {
-    colourSchemeBrightness = brightness;
-    const CrxColourScheme scheme (brightness);
+    const auto& scheme = colourScheme;
     schemeAccentColour = scheme.accent;
     editor.getCrxLookAndFeel().setAccentColour (scheme.accent);
 
@@ -329,7 +328,6 @@ void MainEditorComponent::applyColourScheme (float brightness)
         for (auto& strip : *row)
             strip->setStripColour (scheme.beatStrip);
 
-    processor.setColourSchemeBrightness (brightness);
     repaint();
 }
 

@@ -1,6 +1,6 @@
 #include "plugin/KorvaneAudioProcessor.h"
 #include "editor/KorvaneAudioProcessorEditor.h"
-#include "widgets/MainDisplay.h"
+#include "widgets/MonitorHeight.h"
 
 #include <cmath>
 
@@ -15,17 +15,17 @@ namespace
         return mm != nullptr && mm->isThisTheMessageThread();
     }
 
-    // The main display is asked only on the message thread; elsewhere (a host's worker thread)
-    // a 1080-pixel display is assumed.
-    int displayHeightForEditorSize()
+    // The main monitor is asked only on the message thread; elsewhere (a host's worker thread)
+    // a 1080-pixel monitor is assumed.
+    int monitorHeightForEditorSize()
     {
-        return onMessageThread() ? getMainDisplayHeight() : fallbackDisplayHeight;
+        return onMessageThread() ? getMonitorHeight() : fallbackMonitorHeight;
     }
 }
 
 int KorvaneAudioProcessor::defaultEditorHeightFor (float ratio)
 {
-    return juce::roundToInt ((float) displayHeightForEditorSize() * ratio);
+    return juce::roundToInt ((float) monitorHeightForEditorSize() * ratio);
 }
 
 int KorvaneAudioProcessor::getEditorDefaultHeight() const noexcept

@@ -163,18 +163,16 @@ public:
     // Carried by the state chunk
     juce::String getChannelName() const;
     void setChannelName (const juce::String& name);
-    float getColourSchemeBrightness() const noexcept { return colourSchemeBrightness.load(); }
-    void setColourSchemeBrightness (float b) noexcept { colourSchemeBrightness.store (b); }
 
     SettingsFile& getSettingsFile() noexcept { return *settingsFile; }
     float getEditorHeightRatio() const noexcept { return editorHeightRatio; }
-    // A new default height as a fraction of the main display's height; written to the
+    // A new default height as a fraction of the main monitor's height; written to the
     // settings file, so that every editor opened later starts at it.
     void setEditorHeightRatio (float ratio);
     static int defaultEditorHeightFor (float ratio);
 
     // Editor size memory. Until a project or the editor sets it, the default height is worked
-    // out from the settings' ratio and the main display when it is first asked for.
+    // out from the settings' ratio and the main monitor when it is first asked for.
     int getEditorDefaultHeight() const noexcept;
     int getEditorCurrentHeight() const noexcept;
     void setEditorCurrentHeight (int h) noexcept { editorCurrentHeight = h; }
@@ -234,7 +232,6 @@ private:
     int presetLockDepth = 0;
 
     juce::String channelName { "No Channel Name" };
-    std::atomic<float> colourSchemeBrightness { 0.3f };
 
     // 0: not known yet (the default height, worked out when first asked for).
     mutable std::atomic<int> editorDefaultHeight { 0 };

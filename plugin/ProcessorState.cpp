@@ -28,7 +28,6 @@ void KorvaneAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
     }
     contents.defaultEditorHeight = getEditorDefaultHeight();
     contents.lastEditorHeight = getEditorCurrentHeight();
-    contents.colourSchemeBrightness = (double) colourSchemeBrightness.load();
     contents.followHostPosition = getFollowHostPosition();
     for (int i = 0; i < PluginParameterList::numRegistered; ++i)
         contents.parameters[(size_t) i] = parameterList->getParameter (i);
@@ -70,7 +69,6 @@ bool KorvaneAudioProcessor::restoreState (const void* data, int sizeInBytes)
         const int defaultHeight = restored->defaultEditorHeight.value_or (getEditorDefaultHeight());
         editorDefaultHeight.store (defaultHeight);
         editorCurrentHeight.store (restored->lastEditorHeight.value_or (defaultHeight));
-        colourSchemeBrightness.store (0.3f);
 
         presets->changeProgramName (restored->programName);
         if (restored->channelName.has_value())

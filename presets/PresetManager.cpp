@@ -398,16 +398,6 @@ juce::StringArray PresetManager::getUserPresetNames()
     return userPresetNames;
 }
 
-bool PresetManager::saveUserPreset (const juce::String& name, const juce::StringPairArray& metadata)
-{
-    const auto save = prepareUserPresetSave (name, metadata);
-    if (! save.has_value())
-        return false;
-    const bool written = UserPresetFiles::writePresetFile (save->file, save->record);
-    finishUserPresetSave (*save, written);
-    return written;
-}
-
 std::optional<PresetManager::PendingSave> PresetManager::prepareUserPresetSave (const juce::String& name,
                                                                                const juce::StringPairArray& metadata)
 {

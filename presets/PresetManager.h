@@ -86,15 +86,12 @@ public:
     // Reads the user list from the folder again.
     void refreshUserPresets();
     juce::StringArray getUserPresetNames();
-    // Saves the current preset as a file under the name (made file-safe) and loads it back.
-    // False when nothing was written: a name with nothing usable left, or a failed write.
-    bool saveUserPreset (const juce::String& name, const juce::StringPairArray& metadata);
-
-    // The same in three steps, so that the caller can write the file (and wait for the disk)
-    // without holding the preset lock: prepare names the preset and takes a copy of it (nothing
-    // when the name has nothing usable left), the caller writes the copy with
-    // UserPresetFiles::writePresetFile, and finish lists the file and loads it back, unless
-    // the current preset changed meanwhile (a host restored a project): then that stays.
+    // Saving the current preset as a file under the name (made file-safe), in three steps, so
+    // that the caller can write the file (and wait for the disk) without holding the preset
+    // lock: prepare names the preset and takes a copy of it (nothing when the name has nothing
+    // usable left), the caller writes the copy with UserPresetFiles::writePresetFile, and
+    // finish lists the file and loads it back, unless the current preset changed meanwhile (a
+    // host restored a project): then that stays.
     struct PendingSave
     {
         juce::File file;

@@ -38,7 +38,7 @@ std::unique_ptr<juce::XmlElement> StateChunk::createElement (const Contents& c, 
     xml->setAttribute ("pluginName", c.pluginName);
     xml->setAttribute ("defaultEditorHeight", juce::String (c.defaultEditorHeight));
     xml->setAttribute ("lastEditorHeight", juce::String (c.lastEditorHeight));
-    xml->setAttribute ("colourSchemeBrightnessAsDouble", formatNumber (c.colourSchemeBrightness));
+    xml->setAttribute ("colourSchemeBrightnessAsDouble", formatNumber ((double) colourSchemeBrightness));
     xml->setAttribute ("programName", c.programName);
     xml->setAttribute ("channelName", c.channelName);
     xml->setAttribute ("currentPresetIsFactory", c.currentPresetIsFactory ? "1" : "0");

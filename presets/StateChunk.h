@@ -18,6 +18,9 @@ namespace korvane
 namespace StateChunk
 {
     constexpr juce::uint32 magicNumber = 0x21324356;
+    // Every chunk carries "colourSchemeBrightnessAsDouble", the editor's one brightness; it is
+    // written for readers that expect it and never read.
+    constexpr float colourSchemeBrightness = 0.3f;
     // Far above any real chunk (about 12 KB); larger or busier input is refused unread.
     constexpr int maximumChunkSize = 1024 * 1024;
     constexpr int maximumAttributes = 4096;
@@ -27,7 +30,6 @@ namespace StateChunk
         juce::String pluginName;       // the plug-in that wrote the chunk
         int defaultEditorHeight = 0;
         int lastEditorHeight = 0;
-        double colourSchemeBrightness = 0.3;
         juce::String programName;
         juce::String channelName;
         bool currentPresetIsFactory = true;

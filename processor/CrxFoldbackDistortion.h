@@ -1,6 +1,6 @@
 #pragma once
 
-#include "processor/CrxDistortion.h"
+#include "processor/EngineLaws.h"
 #include "processor/SampleSafety.h"
 
 #include <cmath>
@@ -8,16 +8,28 @@
 namespace korvane
 {
 
-// The drive the processor uses: instead of clipping, a sample driven beyond +/-1 is reflected
-// back at +/-1 as often as needed, so loud input folds into bright overtones while anything
-// within -1..+1 after the input gain passes unchanged. Same settings as CrxDistortion.
+// The drive ("Crx": the product's own effect classes): a sample driven by the input gain beyond
+// +/-1 is reflected back at +/-1 as often as needed, so loud input folds into bright overtones
+// while anything within -1..+1 after the input gain passes unchanged; then the output gain.
 //
-// Declared final so that calls on a CrxFoldbackDistortion object (as the processor holds it)
-// are direct, not virtual, in the per-sample path.
-class CrxFoldbackDistortion final : public CrxDistortion
+// setInputGain takes the normalised DriveInputGain value (0 dB to +24 dB); setOutputGain the
+// normalised DriveOutputGain value (the +/-24 dB gain law, unity at 0.5); setLinearGains both as
+// linear factors, as the engine holds them. process() while inactive returns the sample
+// unchanged. Settings are changed between samples on the audio thread; one object serves both
+// channels. Starts inactive at unity gains.
+class CrxFoldbackDistortion final
 {
 public:
-    float process (float sample) noexcept override;
+    void setActive (bool shouldBeActive) noexcept { active = shouldBeActive; }
+    void setInputGain (float normalisedValue) noexcept;
+    void setOutputGain (float normalisedValue) noexcept;
+    void setLinearGains (float linearInputGain, float linearOutputGain) noexcept;
+
+    bool isActive() const noexcept { return active; }
+    float getInputGain() const noexcept { return inputGain; }
+    float getOutputGain() const noexcept { return outputGain; }
+
+    float process (float sample) noexcept;
 
     // process() for each of count samples in place, four at a time: a group within -1..+1
     // after the input gain takes one multiplication per sample, others fold in vector
@@ -33,7 +45,31 @@ public:
 
 private:
     static float foldBeyondUnity (float v) noexcept;
+
+    bool active = false;
+    float inputGain = 1.0f;
+    float outputGain = 1.0f;
 };
+
+inline void CrxFoldbackDistortion::setInputGain (float normalisedValue) noexcept
+{
+    if (std::isfinite (normalisedValue))
+        inputGain = driveInputGainLinear (normalisedValue);
+}
+
+inline void CrxFoldbackDistortion::setOutputGain (float normalisedValue) noexcept
+{
+    if (std::isfinite (normalisedValue))
+        outputGain = gainLawLinear (normalisedValue);
+}
+
+inline void CrxFoldbackDistortion::setLinearGains (float linearInputGain, float linearOutputGain) noexcept
+{
+    if (std::isfinite (linearInputGain))
+        inputGain = linearInputGain;
+    if (std::isfinite (linearOutputGain))
+        outputGain = linearOutputGain;
+}
 
 inline float CrxFoldbackDistortion::foldBeyondUnity (float v) noexcept
 {

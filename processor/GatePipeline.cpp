@@ -54,8 +54,6 @@ GatePipeline::GatePipeline (EngineParameters& e, EngineControls& c, const Patter
     lowpassL.setParameters (1.0f, 0.0f);
     lowpassR.setParameters (1.0f, 0.0f);
     filterPairCoefficients = LadderLowpassPair::Coefficients::of (lowpassL, lowpassR);
-    drive.setInputGain (0.0f);
-    drive.setOutputGain (0.5f);
 }
 
 void GatePipeline::refreshSampleRate (double sampleRate, BlockReport& report) noexcept

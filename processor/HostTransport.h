@@ -45,8 +45,6 @@ class HostTransportResolver
 public:
     std::optional<HostTransport> resolve (const HostPositionReport* report, double sampleRate, int blockLength) noexcept;
 
-    bool hasKnownTransport() const noexcept { return known; }
-
 private:
     // False when the report gives no way to a position. The position comes back through ppq
     // rather than an optional: gathered into registers through memory, an optional return

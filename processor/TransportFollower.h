@@ -30,8 +30,6 @@ public:
 
     Update update (bool hostIsPlaying, double ppqPosition) noexcept;
 
-    bool isStopped() const noexcept { return stopped; }
-    bool isPlayingState() const noexcept { return playingState; }
 
 private:
     void detect (bool hostIsPlaying, double ppqPosition) noexcept;

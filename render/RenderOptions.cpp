@@ -1,7 +1,10 @@
 #include "render/RenderOptions.h"
 #include "processor/PlainNumber.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <iterator>
+#include <optional>
 #include <cmath>
 #include <cstdlib>
 
@@ -78,6 +81,175 @@ std::string renderUsage()
         "command line, 130 when interrupted (the output file is then left untouched).\n";
 }
 
+namespace
+{
+    // The command line one argument at a time. An option that takes a value takes it after '='
+    // ("--tempo=96") or as the next argument.
+    class Arguments
+    {
+    public:
+        explicit Arguments (const std::vector<std::string>& a) : args (a) {}
+
+        bool next()
+        {
+            if (++index >= args.size())
+                return false;
+            const auto& arg = current();
+            name = arg;
+            attached.reset();
+            if (const auto eq = arg.find ('='); arg.rfind ("--", 0) == 0 && eq != std::string::npos)
+            {
+                name = arg.substr (0, eq);
+                attached = arg.substr (eq + 1);
+            }
+            return true;
+        }
+
+        const std::string& current() const { return args[index]; }
+        const std::string& optionName() const { return name; }
+
+        bool takeValue (std::string& value)
+        {
+            if (attached.has_value())
+            {
+                value = *attached;
+                return true;
+            }
+            if (index + 1 >= args.size())
+                return false;
+            value = args[++index];
+            return true;
+        }
+
+    private:
+        const std::vector<std::string>& args;
+        size_t index = (size_t) -1;
+        std::string name;
+        std::optional<std::string> attached;
+    };
+
+    // An option without a value; false when the name is none.
+    bool readSwitch (const std::string& name, RenderOptions& o)
+    {
+        if (name == "-h" || name == "--help")           o.showHelp = true;
+        else if (name == "--version")                   o.showVersion = true;
+        else if (name == "-q" || name == "--quiet")     o.quiet = true;
+        else if (name == "--stopped")                   o.playing = false;
+        else if (name == "--follow-host-position")      o.followHostPosition = true;
+        else if (name == "--list-parameters")           o.listParameters = true;
+        else if (name == "--list-presets")              o.listPresets = true;
+        else return false;
+        return true;
+    }
+
+    using Problem = std::string;   // empty: the option was read
+
+    Problem readLoop (const std::string& value, RenderOptions& o)
+    {
+        const auto colon = value.find (':');
+        double start = 0.0, end = 0.0;
+        if (colon == std::string::npos || ! readNumber (value.substr (0, colon), start) || ! readNumber (value.substr (colon + 1), end))
+            return "bad loop " + inQuotes (value) + ": write START:END in quarter notes, e.g. --loop 0:3";
+        if (end <= start)
+            return "bad loop " + inQuotes (value) + ": END must come after START";
+        o.loop = true;
+        o.loopStart = start;
+        o.loopEnd = end;
+        return {};
+    }
+
+    Problem readSetting (const std::string& value, RenderOptions& o)
+    {
+        const auto eq = value.find ('=');
+        if (eq == std::string::npos || eq == 0)
+            return "bad --set " + inQuotes (value) + ": write NAME=VALUE, e.g. --set Swing=0.4";
+        const std::string parameterName = value.substr (0, eq);
+        const std::string number = value.substr (eq + 1);
+        double v = 0.0;
+        if (! readNumber (number, v) || v < 0.0 || v > 1.0)
+            return "bad value " + inQuotes (number) + " for " + parameterName + ": give a normalised value from 0 to 1";
+        o.parameterValues.emplace_back (parameterName, (float) v);
+        return {};
+    }
+
+    Problem readNumbers (const std::string& name, const std::string& value, RenderOptions& o)
+    {
+        if (name == "--tempo")
+        {
+            double bpm = 0.0;
+            if (! readNumber (value, bpm) || bpm <= 0.0 || bpm > RenderOptions::maxTempo)
+                return "bad tempo " + inQuotes (value) + ": give beats per minute above 0 and up to 999";
+            o.tempo = bpm;
+        }
+        else if (name == "--start")
+        {
+            if (! readNumber (value, o.startPosition))
+                return "bad start position " + inQuotes (value) + ": give a number of quarter notes";
+        }
+        else if (name == "--block-size")
+        {
+            long n = 0;
+            if (! readInteger (value, n) || n < RenderOptions::minBlockSize || n > RenderOptions::maxBlockSize)
+                return "bad block size " + inQuotes (value) + ": give a whole number from 1 to 65536";
+            o.blockSize = (int) n;
+        }
+        else if (name == "--sample-rate")
+        {
+            double rate = 0.0;
+            if (! readNumber (value, rate) || rate < RenderOptions::minDemoSampleRate || rate > RenderOptions::maxDemoSampleRate)
+                return "bad sample rate " + inQuotes (value) + ": give a rate from 8000 to 384000 Hz";
+            o.demoSampleRate = rate;
+            o.demoSampleRateGiven = true;
+        }
+        else if (name == "--seed")
+        {
+            long n = 0;
+            if (! readInteger (value, n) || n < 0 || (unsigned long long) n > RenderOptions::maxSeed)
+                return "bad seed " + inQuotes (value) + ": give a whole number from 0 to 281474976710655";
+            o.seed = (unsigned long long) n;
+            o.seedGiven = true;
+        }
+        return {};
+    }
+
+    // The options that take a value: what each needs when its value is missing.
+    struct ValueOption { const char* name; const char* missing; bool mayBeEmpty; };
+    const ValueOption valueOptions[] = {
+        { "--loop",        "--loop needs START:END in quarter notes, e.g. --loop 0:3", true },
+        { "--preset",      "--preset needs a preset name (see --list-presets)",        false },
+        { "--state",       "--state needs a file name",                                 false },
+        { "-o",            "-o needs a file name",                                      false },
+        { "--output",      "--output needs a file name",                                false },
+        { "--tempo",       "--tempo needs a value in beats per minute",                 true },
+        { "--start",       "--start needs a position in quarter notes",                 true },
+        { "--block-size",  "--block-size needs a number of samples",                    true },
+        { "--sample-rate", "--sample-rate needs a value in Hz",                         true },
+        { "--seed",        "--seed needs a whole number",                               true },
+        { "--set",         "--set needs NAME=VALUE, e.g. --set Swing=0.4",              true },
+    };
+
+    // An option with a value: nothing when the name is none, else what is wrong (empty: read).
+    std::optional<Problem> readValueOption (Arguments& args, RenderOptions& o)
+    {
+        const auto& name = args.optionName();
+        const auto* option = std::find_if (std::begin (valueOptions), std::end (valueOptions),
+                                           [&name] (const ValueOption& v) { return name == v.name; });
+        if (option == std::end (valueOptions))
+            return std::nullopt;
+
+        std::string value;
+        if (! args.takeValue (value) || (value.empty() && ! option->mayBeEmpty))
+            return Problem (option->missing);
+
+        if (name == "--loop")   return readLoop (value, o);
+        if (name == "--set")    return readSetting (value, o);
+        if (name == "--preset") { o.presetName = value; return Problem(); }
+        if (name == "--state")  { o.statePath = value; return Problem(); }
+        if (name == "-o" || name == "--output") { o.outputPath = value; return Problem(); }
+        return readNumbers (name, value, o);
+    }
+}
+
 ParsedRenderOptions parseRenderOptions (const std::vector<std::string>& args)
 {
     ParsedRenderOptions result;
@@ -90,170 +262,24 @@ ParsedRenderOptions parseRenderOptions (const std::vector<std::string>& args)
         return result;
     };
 
-    for (size_t i = 0; i < args.size(); ++i)
+    for (Arguments a (args); a.next();)
     {
-        const std::string& arg = args[i];
-
-        // Options that take a value accept it as the next argument or after '='.
-        std::string name = arg, attached;
-        bool hasAttached = false;
-        if (arg.rfind ("--", 0) == 0)
+        if (readSwitch (a.optionName(), o))
+            continue;
+        if (const auto problem = readValueOption (a, o))
         {
-            const auto eq = arg.find ('=');
-            if (eq != std::string::npos)
-            {
-                name = arg.substr (0, eq);
-                attached = arg.substr (eq + 1);
-                hasAttached = true;
-            }
+            if (! problem->empty())
+                return fail (*problem);
+            continue;
         }
 
-        auto takeValue = [&] (std::string& value) -> bool
-        {
-            if (hasAttached)
-            {
-                value = attached;
-                return true;
-            }
-            if (i + 1 >= args.size())
-                return false;
-            value = args[++i];
-            return true;
-        };
-
-        std::string value;
-        if (name == "-h" || name == "--help")
-        {
-            o.showHelp = true;
-        }
-        else if (name == "--version")
-        {
-            o.showVersion = true;
-        }
-        else if (name == "-q" || name == "--quiet")
-        {
-            o.quiet = true;
-        }
-        else if (name == "--stopped")
-        {
-            o.playing = false;
-        }
-        else if (name == "--follow-host-position")
-        {
-            o.followHostPosition = true;
-        }
-        else if (name == "--loop")
-        {
-            if (! takeValue (value))
-                return fail ("--loop needs START:END in quarter notes, e.g. --loop 0:3");
-            const auto colon = value.find (':');
-            double start = 0.0, end = 0.0;
-            if (colon == std::string::npos || ! readNumber (value.substr (0, colon), start) || ! readNumber (value.substr (colon + 1), end))
-                return fail ("bad loop " + inQuotes (value) + ": write START:END in quarter notes, e.g. --loop 0:3");
-            if (end <= start)
-                return fail ("bad loop " + inQuotes (value) + ": END must come after START");
-            o.loop = true;
-            o.loopStart = start;
-            o.loopEnd = end;
-        }
-        else if (name == "--list-parameters")
-        {
-            o.listParameters = true;
-        }
-        else if (name == "--list-presets")
-        {
-            o.listPresets = true;
-        }
-        else if (name == "--preset")
-        {
-            if (! takeValue (value) || value.empty())
-                return fail ("--preset needs a preset name (see --list-presets)");
-            o.presetName = value;
-        }
-        else if (name == "--state")
-        {
-            if (! takeValue (value) || value.empty())
-                return fail ("--state needs a file name");
-            o.statePath = value;
-        }
-        else if (name == "-o" || name == "--output")
-        {
-            if (! takeValue (value) || value.empty())
-                return fail (name + " needs a file name");
-            o.outputPath = value;
-        }
-        else if (name == "--tempo")
-        {
-            double bpm = 0.0;
-            if (! takeValue (value))
-                return fail ("--tempo needs a value in beats per minute");
-            if (! readNumber (value, bpm) || bpm <= 0.0 || bpm > RenderOptions::maxTempo)
-                return fail ("bad tempo " + inQuotes (value) + ": give beats per minute above 0 and up to 999");
-            o.tempo = bpm;
-        }
-        else if (name == "--start")
-        {
-            double ppq = 0.0;
-            if (! takeValue (value))
-                return fail ("--start needs a position in quarter notes");
-            if (! readNumber (value, ppq))
-                return fail ("bad start position " + inQuotes (value) + ": give a number of quarter notes");
-            o.startPosition = ppq;
-        }
-        else if (name == "--block-size")
-        {
-            long n = 0;
-            if (! takeValue (value))
-                return fail ("--block-size needs a number of samples");
-            if (! readInteger (value, n) || n < RenderOptions::minBlockSize || n > RenderOptions::maxBlockSize)
-                return fail ("bad block size " + inQuotes (value) + ": give a whole number from 1 to 65536");
-            o.blockSize = (int) n;
-        }
-        else if (name == "--sample-rate")
-        {
-            double rate = 0.0;
-            if (! takeValue (value))
-                return fail ("--sample-rate needs a value in Hz");
-            if (! readNumber (value, rate) || rate < RenderOptions::minDemoSampleRate || rate > RenderOptions::maxDemoSampleRate)
-                return fail ("bad sample rate " + inQuotes (value) + ": give a rate from 8000 to 384000 Hz");
-            o.demoSampleRate = rate;
-            o.demoSampleRateGiven = true;
-        }
-        else if (name == "--seed")
-        {
-            long n = 0;
-            if (! takeValue (value))
-                return fail ("--seed needs a whole number");
-            if (! readInteger (value, n) || n < 0 || (unsigned long long) n > RenderOptions::maxSeed)
-                return fail ("bad seed " + inQuotes (value) + ": give a whole number from 0 to 281474976710655");
-            o.seed = (unsigned long long) n;
-            o.seedGiven = true;
-        }
-        else if (name == "--set")
-        {
-            if (! takeValue (value))
-                return fail ("--set needs NAME=VALUE, e.g. --set Swing=0.4");
-            const auto eq = value.find ('=');
-            if (eq == std::string::npos || eq == 0)
-                return fail ("bad --set " + inQuotes (value) + ": write NAME=VALUE, e.g. --set Swing=0.4");
-            const std::string parameterName = value.substr (0, eq);
-            const std::string number = value.substr (eq + 1);
-            double v = 0.0;
-            if (! readNumber (number, v) || v < 0.0 || v > 1.0)
-                return fail ("bad value " + inQuotes (number) + " for " + parameterName + ": give a normalised value from 0 to 1");
-            o.parameterValues.emplace_back (parameterName, (float) v);
-        }
-        else if (arg.size() > 1 && arg[0] == '-')
-        {
+        const auto& arg = a.current();
+        if (arg.size() > 1 && arg[0] == '-')
             return fail ("unknown option " + inQuotes (arg) + " (see --help)");
-        }
-        else
-        {
-            if (inputGiven)
-                return fail ("more than one input file given: " + inQuotes (o.inputPath) + " and " + inQuotes (arg));
-            o.inputPath = arg;
-            inputGiven = true;
-        }
+        if (inputGiven)
+            return fail ("more than one input file given: " + inQuotes (o.inputPath) + " and " + inQuotes (arg));
+        o.inputPath = arg;
+        inputGiven = true;
     }
 
     if (inputGiven && o.demoSampleRateGiven && ! o.showHelp)

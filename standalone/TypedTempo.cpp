@@ -1,6 +1,7 @@
 #include "standalone/TypedTempo.h"
 
 #include "standalone/StandaloneTransport.h"
+#include "processor/PlainNumber.h"
 
 #include <cmath>
 
@@ -31,7 +32,8 @@ namespace
 
 juce::String TypedTempo::describe (double tempo)
 {
-    return juce::String (tempo, 1) + " BPM";
+    // With a point in every locale, as the plug-in's numbers are.
+    return juce::String (PlainNumber::formatFixed (tempo, 1)) + " BPM";
 }
 
 TypedTempo TypedTempo::read (const juce::String& text, double currentTempo)

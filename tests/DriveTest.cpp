@@ -81,9 +81,9 @@ TEST (FoldbackDrive, NonFiniteSamplesNeitherHangNorStick)
     EXPECT_NEAR (drive.process (0.01f), 0.01f * drive.getInputGain(), 1e-7);
 }
 
-TEST (ClippingDrive, ClipsDrivenSamplesToUnityBeforeTheOutputGain)
+TEST (FoldbackDrive, NormalisedGainsFollowTheDriveLaws)
 {
-    CrxDistortion drive;
+    CrxFoldbackDistortion drive;
     drive.setActive (true);
     drive.setInputGain (0.5f);  // +12 dB
     drive.setOutputGain (0.25f); // -6 dB
@@ -91,8 +91,6 @@ TEST (ClippingDrive, ClipsDrivenSamplesToUnityBeforeTheOutputGain)
     EXPECT_FLOAT_EQ (in, (float) std::pow (10.0, 0.6));
     EXPECT_FLOAT_EQ (out, (float) std::pow (10.0, -0.3));
     EXPECT_FLOAT_EQ (drive.process (0.1f), 0.1f * in * out);
-    EXPECT_FLOAT_EQ (drive.process (0.9f), out);
-    EXPECT_FLOAT_EQ (drive.process (-0.9f), -out);
 }
 
 TEST (ClippingDrive, LinearGainsAreTakenAsGivenAndNonFiniteOnesIgnored)

@@ -3,7 +3,7 @@
 #include "entry/ThisPlugin.h"
 #include "EditorTestSupport.h"
 
-#include "widgets/MainDisplay.h"
+#include "widgets/MonitorHeight.h"
 
 using namespace korvane;
 using namespace testsupport;
@@ -240,7 +240,7 @@ TEST (InfoScreen, SizeButtonsFollowTheDefault)
     info.updateButtonStates();
     EXPECT_TRUE (info.getSetCurrentAsDefaultButton().isEnabled());
     click (info.getSetCurrentAsDefaultButton(), leftButton);
-    const float display = (float) getMainDisplayHeight();
+    const float display = (float) getMonitorHeight();
     EXPECT_FLOAT_EQ (processor.getEditorHeightRatio(), 700.0f / display);
     EXPECT_EQ (processor.getEditorDefaultHeight(), 700);
     EXPECT_NEAR (processor.getSettingsFile().getEditorHeightRatio(), 700.0 / display, 1.0e-6);
@@ -265,7 +265,7 @@ TEST (InfoScreen, TheDefaultSizeFollowsTheStoredRatio)
         p.getSettingsFile().properties().saveIfNeeded();
     }
     KorvaneAudioProcessor processor { thisPlugin::setup() };
-    const int expected = juce::roundToInt ((float) getMainDisplayHeight() * 0.6f);
+    const int expected = juce::roundToInt ((float) getMonitorHeight() * 0.6f);
     EXPECT_EQ (processor.getEditorDefaultHeight(), expected);
     LiveEditor e (processor);
     EXPECT_EQ (e.editor->getHeight(), expected);
@@ -301,7 +301,7 @@ TEST (InfoScreen, TheTitleNamesTheFormatOnlyForKnownOnes)
 {
     using P = juce::AudioProcessor;
     const std::pair<P::WrapperType, const char*> names[] = { { P::wrapperType_VST, "VST 64bit" }, { P::wrapperType_VST3, "VST3 64bit" },
-                                                             { P::wrapperType_LV2, "LV2 64bit" }, { P::wrapperType_AAX, "AAX 64bit" },
+                                                             { P::wrapperType_LV2, "LV2 64bit" }, { P::wrapperType_AAX, "" },
                                                              { P::wrapperType_Standalone, "Standalone 64bit" },
                                                              { P::wrapperType_Undefined, "" } };
     for (const auto& [type, name] : names)

@@ -9,7 +9,7 @@
 #include "editor/ResizerForEditor.h"
 #include "plugin/KorvaneAudioProcessor.h"
 #include "widgets/CrxPalette.h"
-#include "widgets/MainDisplay.h"
+#include "widgets/MonitorHeight.h"
 
 #include <gtest/gtest.h>
 
@@ -72,7 +72,7 @@ TEST (EditorWindow, SizeLimitsFollowTheMainDisplay)
 
     KorvaneAudioProcessor processor { thisPlugin::setup() };
     OpenEditor editor (processor);
-    const auto display = KorvaneAudioProcessorEditor::sizeLimitsFor (getMainDisplayHeight());
+    const auto display = KorvaneAudioProcessorEditor::sizeLimitsFor (getMonitorHeight());
     auto& constrainer = editor->getConstrainer();
     EXPECT_EQ (constrainer.getMinimumHeight(), display.minHeight);
     EXPECT_EQ (constrainer.getMaximumHeight(), display.maxHeight);

@@ -167,10 +167,13 @@ TEST (StateChunk, AModifiedPresetComesBackWithItsStarredName)
 
 TEST (StateChunk, RestoreSetsBrightnessBackAndInternalValuesAsNumbers)
 {
+    // The editor has one colour brightness: a chunk's is passed over, and every chunk written
+    // carries that one.
     KorvaneAudioProcessor p { thisPlugin::setup() };
-    p.setColourSchemeBrightness (0.8f);
     restore (p, "<Q7PLUGINSETTINGS pluginName=\"Korvane\" colourSchemeBrightnessAsDouble=\"0.8\" viAutoRunInStopMode=\"1\"/>");
-    EXPECT_EQ (p.getColourSchemeBrightness(), 0.3f);
+    const auto written = juce::parseXML (textOf (stateOf (p)));
+    ASSERT_NE (written, nullptr);
+    EXPECT_EQ (written->getStringAttribute ("colourSchemeBrightnessAsDouble"), "0.30000001192092895508");
 
     const auto autoRun = p.getInternalValues().getValue ("viAutoRunInStopMode");
     EXPECT_TRUE (autoRun.isDouble());

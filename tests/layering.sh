@@ -36,7 +36,7 @@ done
 
 # The engine (processor/) knows no editor, presets or undo: none of their names in its code
 # (comments aside), such as the editor's own settings among the internal values.
-engine_names='viExpertMode|viWaveDisplay|viPatternCommandTab|[Ee]ditor|[Uu]ndo|[Pp]reset|[Zz]oom|[Dd]esktop|MainDisplay'
+engine_names='viExpertMode|viWaveDisplay|viPatternCommandTab|[Ee]ditor|[Uu]ndo|[Pp]reset|[Zz]oom|[Dd]esktop|[Mm]onitor'
 found=$(grep -rnE "$engine_names" processor --include='*.h' --include='*.cpp' | while IFS= read -r line; do
   code="${line#*:*:}"
   code="${code%%//*}"

@@ -9,6 +9,9 @@ namespace korvane
 // always recomputed from the fixed palette (never from a previous result).
 struct CrxColourScheme
 {
+    // The brightness the editor is drawn at.
+    static constexpr float editorBrightness = 0.3f;
+
     explicit CrxColourScheme (float brightness);
 
     float brightness;

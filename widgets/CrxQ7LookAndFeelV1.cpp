@@ -2,7 +2,7 @@
 
 #include "widgets/CrxButtonShape.h"
 #include "widgets/CrxPalette.h"
-#include "widgets/MainDisplay.h"
+#include "widgets/MonitorHeight.h"
 
 namespace korvane
 {
@@ -68,7 +68,7 @@ float CrxQ7LookAndFeelV1::menuFontHeightFor (int displayHeight) noexcept
 
 juce::Font CrxQ7LookAndFeelV1::getPopupMenuFont()
 {
-    return displayFont.withHeight (menuFontHeightFor (getMainDisplayHeight()));
+    return displayFont.withHeight (menuFontHeightFor (getMonitorHeight()));
 }
 
 //==============================================================================

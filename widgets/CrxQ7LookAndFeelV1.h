@@ -8,7 +8,8 @@ namespace korvane
 {
 
 // The one look-and-feel of the editor: every framework control (text buttons, knobs, combo
-// boxes, labels, popup menus, the corner resizer) is drawn here in the display font.
+// boxes, labels, popup menus, the corner resizer) is drawn here in the display font. (The name:
+// "Crx" marks the product's own classes, "Q7" its stored names, "V1" the first look.)
 class CrxQ7LookAndFeelV1 : public juce::LookAndFeel_V3
 {
 public:

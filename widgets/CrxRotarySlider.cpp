@@ -1,5 +1,6 @@
 #include "widgets/CrxRotarySlider.h"
 
+#include "processor/PlainNumber.h"
 #include "processor/PluginParameterList.h"
 
 namespace korvane
@@ -59,7 +60,8 @@ juce::String CrxRotarySlider::getTextFromValue (double value)
 {
     if (parameterEntry != nullptr)
         return parameterEntry->textFor ((float) value);
-    return juce::String (value, 2);
+    // With a point in every locale, as the parameters' own texts are.
+    return juce::String (PlainNumber::formatFixed (value, 2));
 }
 
 double CrxRotarySlider::getValueFromText (const juce::String& text)

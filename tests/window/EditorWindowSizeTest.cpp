@@ -4,6 +4,7 @@
 #include "entry/ThisPlugin.h"
 #include "WindowDriver.h"
 
+#include "widgets/CrxColourScheme.h"
 #include "widgets/CrxPalette.h"
 
 #include <X11/Xlib.h>
@@ -88,7 +89,7 @@ TEST (EditorWindowSize, AnySizeShowsTheWholeScreenCentredAndEveryControlAnswersW
 
         // The picture: the bands beside the screen are the background colour, no stale pixels.
         const auto picture = editor.createComponentSnapshot (editor.getLocalBounds(), true, 1.0f);
-        const auto background = palette::charcoal.brighter (processor.getColourSchemeBrightness());
+        const auto background = palette::charcoal.brighter (CrxColourScheme::editorBrightness);
         for (const auto& p : { juce::Point<int> (1, 1), { size.x - 2, size.y - 2 }, { 1, size.y - 2 }, { size.x - 2, 1 } })
             if (! content.contains (p))
             {

@@ -1,15 +1,15 @@
-#include "widgets/MainDisplay.h"
+#include "widgets/MonitorHeight.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 namespace korvane
 {
 
-int getMainDisplayHeight()
+int getMonitorHeight()
 {
     const auto& displays = juce::Desktop::getInstance().getDisplays().displays;
     if (displays.isEmpty() || displays.getReference (0).totalArea.getHeight() <= 0)
-        return fallbackDisplayHeight;
+        return fallbackMonitorHeight;
     return displays.getReference (0).totalArea.getHeight();
 }
 

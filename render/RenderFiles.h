@@ -1,0 +1,57 @@
+#pragma once
+
+#include "render/DemoSignal.h"
+#include "render/RenderOptions.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace korvane
+{
+
+// A step of a render that went wrong: the exit code (RenderExit) and the one-line message.
+struct RenderFailure
+{
+    int code;
+    std::string message;
+};
+using RenderStep = std::optional<RenderFailure>;   // nothing: the step went well
+
+RenderStep fileError (std::string message);
+RenderStep usageError (std::string message);
+
+// A file's full path in quotes, as the messages name files.
+std::string quoted (const juce::File& file);
+
+// What is rendered: an audio file (checked against what it really holds), or the demo.
+struct RenderInput
+{
+    juce::File file;
+    std::unique_ptr<juce::AudioFormatReader> reader;
+    std::unique_ptr<DemoSignal> demo;
+    double sampleRate = 48000.0;
+    int channels = 2;
+    juce::int64 totalSamples = 0;
+};
+
+RenderStep openRenderInput (const RenderOptions& options, RenderInput& input);
+
+// Where the result goes: a 32-bit float WAV written to a hidden temporary file beside the
+// output, which replaces the output only once complete, so that an error or an interruption
+// leaves the output as it was. Never the input, also not through a link.
+struct RenderOutput
+{
+    juce::File file;
+    std::unique_ptr<juce::TemporaryFile> temporary;
+    std::unique_ptr<juce::AudioFormatWriter> writer;
+};
+
+RenderStep openRenderOutput (const RenderOptions& options, const RenderInput& input, RenderOutput& output);
+
+// Completes the file and puts it in place of the old one.
+RenderStep finishRenderOutput (RenderOutput& output);
+
+} // namespace korvane
