@@ -40,8 +40,8 @@ class PluginParameterList;
 // status line at the bottom.
 //
 // The members are spread over several files by concern: construction (MainEditorControls,
-// MainEditorPatternSection), layout, event handling, the refresh tick, the view states, the
-// settings menus and the painting.
+// MainEditorPatternSection), layout, event handling, what each parameter drives
+// (MainEditorDispatch), the refresh tick, the view states, the settings menus and the painting.
 class MainEditorComponent : public juce::Component,
                             public juce::Slider::Listener,
                             public juce::Button::Listener,
