@@ -10,7 +10,7 @@ void applyParameterToEngine (int index, float value, EngineParameters& e, Patter
         return;
 
     // The table's law gives the engine's value; where it goes depends on what the index is.
-    const double v = engineValue (ParameterTable::spec (index).law, value);
+    const double v = engineValue (ParameterTable::definition (index).law, value);
     const bool on = v != 0.0;
     const auto at = ParameterTable::addressOf (index);
 

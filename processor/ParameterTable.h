@@ -29,7 +29,7 @@ enum class PatternParameter : int { length, triplet, stepLength, stepVolume };
 
 // One row: the name hosts and presets know it by, its default, how its value reads and what the
 // engine makes of it.
-struct ParameterSpec
+struct ParameterDefinition
 {
     char name[20];
     float defaultValue;
@@ -149,42 +149,42 @@ namespace ParameterTable
             { "StepVolume-",    1.0f,   K::Percent,      L::linear },
         };
 
-        constexpr ParameterSpec specOf (const Row& row, int stepNumber, char letter)
+        constexpr ParameterDefinition definitionOf (const Row& row, int stepNumber, char letter)
         {
-            ParameterSpec spec { {}, row.defaultValue, row.text, row.law };
+            ParameterDefinition definition { {}, row.defaultValue, row.text, row.law };
             int n = 0;
             for (const char* c = row.name; *c != 0; ++c)
-                spec.name[n++] = *c;
+                definition.name[n++] = *c;
             if (stepNumber > 0)
             {
-                spec.name[n++] = (char) ('0' + stepNumber / 10);
-                spec.name[n++] = (char) ('0' + stepNumber % 10);
-                spec.name[n++] = '-';
+                definition.name[n++] = (char) ('0' + stepNumber / 10);
+                definition.name[n++] = (char) ('0' + stepNumber % 10);
+                definition.name[n++] = '-';
             }
             if (letter != 0)
-                spec.name[n++] = letter;
-            return spec;
+                definition.name[n++] = letter;
+            return definition;
         }
 
-        constexpr std::array<ParameterSpec, numRegistered> build()
+        constexpr std::array<ParameterDefinition, numRegistered> build()
         {
-            std::array<ParameterSpec, numRegistered> table {};
+            std::array<ParameterDefinition, numRegistered> table {};
             for (int i = 0; i < numGlobal; ++i)
-                table[(size_t) i] = specOf (globals[i], 0, 0);
+                table[(size_t) i] = definitionOf (globals[i], 0, 0);
             for (int i = numGlobal; i < numRegistered; ++i)
             {
                 const auto a = addressOf (i);
-                table[(size_t) i] = specOf (ofPattern[(int) a.what], a.step + 1, patternLetter (a.pattern));
+                table[(size_t) i] = definitionOf (ofPattern[(int) a.what], a.step + 1, patternLetter (a.pattern));
             }
             return table;
         }
     }
 
     // Every registered parameter, by index.
-    inline constexpr std::array<ParameterSpec, numRegistered> specs = detail::build();
+    inline constexpr std::array<ParameterDefinition, numRegistered> definitions = detail::build();
 
-    constexpr const ParameterSpec& spec (int index) noexcept { return specs[(size_t) index]; }
-    constexpr const ParameterSpec& spec (ParameterId id) noexcept { return spec (indexOf (id)); }
+    constexpr const ParameterDefinition& definition (int index) noexcept { return definitions[(size_t) index]; }
+    constexpr const ParameterDefinition& definition (ParameterId id) noexcept { return definition (indexOf (id)); }
 }
 
 } // namespace korvane

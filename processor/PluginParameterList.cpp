@@ -17,7 +17,7 @@ namespace
     {
         if (stepNumber < 1 || stepNumber > ParameterTable::stepsPerPattern || pattern < 0 || pattern >= ParameterTable::numPatterns)
             return {};
-        return ParameterTable::spec (ParameterTable::indexOf (what, pattern, stepNumber - 1)).name;
+        return ParameterTable::definition (ParameterTable::indexOf (what, pattern, stepNumber - 1)).name;
     }
 }
 
@@ -36,9 +36,10 @@ PluginParameterList::PluginParameterList (ParameterChangeHandler* h) : handler (
     parameters.reserve (numRegistered);
     for (int index = 0; index < numRegistered; ++index)
     {
-        const auto& spec = ParameterTable::spec (index);
-        parameters.push_back (std::make_unique<PluginParameter> (index, juce::String (spec.name), spec.defaultValue, spec.text));
-        indexByName.emplace (juce::String (spec.name), index);
+        const auto& definition = ParameterTable::definition (index);
+        parameters.push_back (std::make_unique<PluginParameter> (index, juce::String (definition.name), definition.defaultValue,
+                                                                 definition.text));
+        indexByName.emplace (juce::String (definition.name), index);
     }
 }
 
