@@ -24,7 +24,7 @@ packages=(g++ cmake ninja-build pkg-config ccache libasound2-dev libfreetype-dev
 # The Debian source package's build dependencies (debian/control) are installed by its own check,
 # tests/release/check_debian_package.sh.
 # patch: the build applies tools/juce-patches/ to its copy of JUCE's LV2 wrapper.
-# lv2-dev, sordi: the LV2 validator (lv2_validate, sord_validate) and the LV2 specifications it
+# lv2-dev, sordi: the LV2 validator (lv2_validate, sord_validate) and the LV2 vocabularies it
 # checks the bundle against, for the Lv2BundlePassesTheLv2Validator test.
 
 missing=()

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# The bundle's description passes the LV2 specification's validator with no error and no
+# The bundle's description passes the LV2 project's validator (lv2_validate) with no error and no
 # warning: lv2_validate (Debian's lv2-dev) checks every statement of the bundle's .ttl files
-# against the LV2 specifications it was installed with, through sord_validate (Debian's sordi).
+# against the LV2 vocabularies installed with it, through sord_validate (Debian's sordi).
 #   tests/host/lv2_validate.sh <bundle folder>
 # Exits 77 (a skipped test) when the validator is not installed.
 set -u
@@ -19,7 +19,7 @@ fi
 
 report="$(lv2_validate "${ttl[@]}" 2>&1)"
 status=$?
-# The validator's own notes on the specification files it skips are not about the bundle.
+# The validator's own notes on the vocabulary files it skips are not about the bundle.
 findings="$(grep -v '^Skipping file ' <<<"$report")"
 printf '%s\n' "$findings"
 summary="$(grep -E '^Found [0-9]+ errors' <<<"$report")"
