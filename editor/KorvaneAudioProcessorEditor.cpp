@@ -177,8 +177,18 @@ void KorvaneAudioProcessorEditor::handKeyboardToHost()
 
 void KorvaneAudioProcessorEditor::takeKeysOnlyWhileATextFieldIsEdited()
 {
-    if (auto* peer = getPeer())
-        frameworkdisplay::takeKeys ((unsigned long) (juce::pointer_sized_uint) peer->getNativeHandle(), holdsTheKeyboard());
+    auto* peer = getPeer();
+    if (peer == nullptr)
+        return;
+    // The pointer entering each control calls this: the server is asked only when the window
+    // or the wish changed (a new window takes keys, as the framework made it).
+    const auto window = (unsigned long) (juce::pointer_sized_uint) peer->getNativeHandle();
+    const bool take = holdsTheKeyboard();
+    if (window == keysWindow && take == keysTaken)
+        return;
+    frameworkdisplay::takeKeys (window, take);
+    keysWindow = window;
+    keysTaken = take;
 }
 
 void KorvaneAudioProcessorEditor::paint (juce::Graphics& g)

@@ -72,6 +72,8 @@ private:
 
     KorvaneAudioProcessor& processor;
     std::unique_ptr<HostKeyboardFocus> hostKeyboard;
+    unsigned long keysWindow = 0;   // the window whose key selection was last set, and to what
+    bool keysTaken = true;
 
     // Declared in reverse order of destruction: the main component goes first, then the
     // look-and-feel, the resizer, the constrainer, the font and the layout registry.
