@@ -7,6 +7,8 @@ set(KORVANE_MANUFACTURER_EMAIL "mailto:support@velmoralab.example")
 set(KORVANE_MANUFACTURER_CODE Q7Vm)
 set(KORVANE_PLUGIN_CODE Q7Kv)
 set(KORVANE_LV2_URI "https://velmoralab.com/plugins/korvane")
+set(KORVANE_MIDI_PLUGIN_CODE Q7Km)
+set(KORVANE_MIDI_LV2_URI "https://velmoralab.com/plugins/korvane-midi")
 
 # The info screen's "built on" date, written like the compiler's __DATE__ without its padding
 # ("Dec 4 2026"): the day of SOURCE_DATE_EPOCH when it is set, else the day of the checked-out

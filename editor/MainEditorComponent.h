@@ -10,6 +10,7 @@
 #include "widgets/CrxRotarySlider.h"
 #include "widgets/CrxSlimBeatCommandsButton.h"
 #include "widgets/CrxStepCursorLed.h"
+#include "widgets/MidiActivityLight.h"
 #include "widgets/CrxStepSeqButton.h"
 #include "widgets/CrxStepVolumeSlider.h"
 #include "widgets/CrxSyncedWaveDisplayComponent.h"
@@ -109,6 +110,11 @@ public:
     void showAutoRunMenu();
     juce::PopupMenu buildSettingsMenu();
     juce::PopupMenu buildAutoRunMenu() const;
+    // Korvane MIDI's settings: the settings menu's "MIDI Pattern Keys", and a click on the MIDI
+    // light. A result that is none of its items is left to the caller (false).
+    juce::PopupMenu buildMidiMenu() const;
+    void showMidiMenu();
+    bool handleMidiMenuResult (int result);
     // The ticked transport switches of the settings menu (auto-run and its neighbours).
     void addTransportItems (juce::PopupMenu&);
     void handleMenuResult (int result);
@@ -214,6 +220,9 @@ private:
     void createKnobs();
     void createIconButtons();
     void createPatternSelectButtons();
+    // Korvane MIDI: the MIDI light under the pattern buttons.
+    void createMidiLight();
+    void updateMidiLight();
     void createSecondaryScreens();
     void createEchoTimeBox();
     void createCommandTab();
@@ -345,6 +354,9 @@ private:
         randomIcons, initIcons;
 
     std::unique_ptr<juce::DrawableButton> settingsButton;
+    std::unique_ptr<MidiActivityLight> midiLight;     // Korvane MIDI only
+    std::uint32_t midiMessagesSeen = 0;
+    juce::int64 midiLightOffTime = 0;
     std::unique_ptr<CrxPresetNameLabel> presetNameLabel;
     std::unique_ptr<juce::Label> channelNameLabel;
     juce::Label statusLine { "Bottom Info Label" };

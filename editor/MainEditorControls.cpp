@@ -82,6 +82,7 @@ MainEditorComponent::MainEditorComponent (KorvaneAudioProcessor& p, KorvaneAudio
     createKnobs();
     createIconButtons();
     createPatternSelectButtons();
+    createMidiLight();
     createSecondaryScreens();
     createEchoTimeBox();
     createCommandTab();

@@ -65,6 +65,9 @@ void MainEditorComponent::resized()
     for (int i = 0; i < 8; ++i)
         patternButtons[(size_t) i]->setBoundsRelative (i < 4 ? 0.91f : 0.949f, 0.182f + 0.058f * (float) (i % 4), 0.032f, 0.045f);
 
+    if (midiLight != nullptr)
+        midiLight->setBoundsRelative (0.91f, 0.408f, 0.071f, 0.034f);
+
     envelopeDisplay->setBoundsRelative (0.04f, 0.45f, 0.27f, 0.27f);
     waveDisplay->setBoundsRelative (0.69f, 0.45f, 0.27f, 0.27f);
     saveDialog->setBoundsRelative (0.3f, 0.16f, 0.4f, 0.4f);

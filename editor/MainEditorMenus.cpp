@@ -73,6 +73,8 @@ juce::PopupMenu MainEditorComponent::buildSettingsMenu()
     menu.addItem (pastePatternItem, "Paste Current Pattern");
     menu.addSeparator();
     addTransportItems (menu);
+    if (processor.playsPatternsFromMidi())
+        menu.addSubMenu ("MIDI Pattern Keys", buildMidiMenu());
     menu.addSeparator();
     menu.addItem (infoScreenItem, "Show Info / Settings Screen");
     menu.addSeparator();
@@ -104,6 +106,16 @@ void MainEditorComponent::showSettingsMenu()
     menu.showMenuAsync (optionsAtMouse(), new PopupCallbackReceiver (*this));
 }
 
+void MainEditorComponent::showMidiMenu()
+{
+    editor.getCrxLookAndFeel().setColour (juce::PopupMenu::highlightedBackgroundColourId, palette::blue);
+    auto menu = buildMidiMenu();
+    flags.popupMenuOpen = true;
+    popupOpenTime = juce::Time::getCurrentTime().toMilliseconds();
+    menu.setLookAndFeel (&editor.getCrxLookAndFeel());
+    menu.showMenuAsync (optionsAtMouse(), new PopupCallbackReceiver (*this));
+}
+
 void MainEditorComponent::showAutoRunMenu()
 {
     editor.getCrxLookAndFeel().setColour (juce::PopupMenu::highlightedBackgroundColourId, palette::blue);
@@ -115,6 +127,8 @@ void MainEditorComponent::showAutoRunMenu()
 void MainEditorComponent::handleMenuResult (int result)
 {
     flags.popupMenuOpen = false;
+    if (handleMidiMenuResult (result))
+        return;
     switch (result)
     {
         case resizeToDefaultItem: restoreDefaultSize(); return;

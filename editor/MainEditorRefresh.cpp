@@ -60,6 +60,7 @@ void MainEditorComponent::timerCallback()
     watchPopupMenu();
     updateStepCursor();
     updateTransportLabels();
+    updateMidiLight();
 
     // One hit test of the desktop per tick serves the status line and every widget that
     // follows the pointer.

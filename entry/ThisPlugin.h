@@ -17,7 +17,8 @@ namespace
 {
     inline ProductIdentity identity()
     {
-        return { JucePlugin_Name, JucePlugin_VersionString, JucePlugin_ManufacturerWebsite };
+        return { JucePlugin_Name, JucePlugin_VersionString, JucePlugin_ManufacturerWebsite, KORVANE_PRODUCT_NAME,
+                 JucePlugin_WantsMidiInput != 0 };
     }
 
     // A processor as the plug-in's formats create it: with the user's settings file, created

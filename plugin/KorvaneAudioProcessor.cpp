@@ -40,7 +40,7 @@ KorvaneAudioProcessor::KorvaneAudioProcessor (ProcessorSetup setup)
         lv2BypassSwitch = std::make_unique<HostBypassSwitch> (*hostParameters[0]);
 
     // The current preset record, the factory bank (which loads "Default"), the user presets.
-    presets = std::make_unique<PresetManager> (*parameterList, static_cast<PresetHost&> (*this), identity.name);
+    presets = std::make_unique<PresetManager> (*parameterList, static_cast<PresetHost&> (*this), identity.productName);
     presets->buildFactoryBank();
     openPresetsFolder();
     patternCommands = std::make_unique<PatternCommands> (static_cast<PatternCommandTarget&> (*this), clipboardPattern);
@@ -117,7 +117,7 @@ namespace
     }
 }
 
-void KorvaneAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+void KorvaneAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
     juce::ScopedNoDenormals noDenormals;
 
@@ -147,8 +147,12 @@ void KorvaneAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
     if (left == nullptr)
         transport.reset();
 
+    const int numCues = identity.playsPatternsFromMidi ? readPatternCues (midi, numSamples) : 0;
+
     GatePipeline::BlockReport report;
-    pipeline.process (left, right, numSamples, sampleRate, transport, report);
+    pipeline.process (left, right, numSamples, sampleRate, transport, report, cueBuffer.data(), numCues);
+    if (report.patternSwitched)
+        announcePlayingPattern();
 
     if (report.sampleRateChanged)
         parameterList->flagSampleRateChanged();

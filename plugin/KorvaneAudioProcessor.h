@@ -6,6 +6,7 @@
 #include "processor/EngineParameters.h"
 #include "processor/GatePipeline.h"
 #include "processor/HostTransport.h"
+#include "processor/MidiPatternKeys.h"
 #include "plugin/InternalValueStore.h"
 #include "processor/ParameterRouting.h"
 #include "processor/PatternStorage.h"
@@ -53,7 +54,7 @@ public:
     bool isOutputChannelStereoPair (int) const override { return true; }
     bool silenceInProducesSilenceOut() const override { return false; }
     double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return false; }
+    bool acceptsMidi() const override { return identity.playsPatternsFromMidi; }
     bool producesMidi() const override { return false; }
 
     juce::AudioProcessorEditor* createEditor() override;
@@ -104,6 +105,15 @@ public:
     // pattern at the host's position in the next block. Carried by the state chunk.
     void setFollowHostPosition (bool shouldFollow) noexcept;
     bool getFollowHostPosition() const noexcept { return controls.followHostPosition.load(); }
+
+    // Korvane MIDI: how MIDI notes and program changes choose and restart the playing pattern.
+    // Any thread; carried by the state chunk of a plug-in that plays patterns from MIDI.
+    bool playsPatternsFromMidi() const noexcept { return identity.playsPatternsFromMidi; }
+    MidiPatternSettings getMidiPatternSettings() const noexcept;
+    void setMidiPatternSettings (const MidiPatternSettings& settings) noexcept;
+    // How many MIDI messages have chosen or restarted a pattern: the editor's MIDI indicator
+    // lights when it changes.
+    std::uint32_t getAcceptedMidiCount() const noexcept { return acceptedMidiMessages.load (std::memory_order_relaxed); }
 
     InternalValueStore& getInternalValues() noexcept { return *internalValues; }
     // What the editor reads again at its next tick besides the parameters and internal values.
@@ -189,6 +199,13 @@ public:
 private:
     void parameterChanged (int index, float value) override;
 
+    // The block's MIDI as pattern cues in cueBuffer, in the order of their samples; returns
+    // how many. Audio thread.
+    int readPatternCues (const juce::MidiBuffer& midi, int numSamples) noexcept;
+    // After a block whose MIDI switched the playing pattern: the host hears PatternSelect follow,
+    // as it hears automation.
+    void announcePlayingPattern() noexcept;
+
     // PresetHost
     void setParameterNotifyingHost (int index, float value) override;
     void presetNameChanged() override;
@@ -242,6 +259,12 @@ private:
     // Audio thread only.
     HostTransportResolver hostTransport;
     GatePipeline pipeline { engine, controls, patterns, feeds };
+
+    std::atomic<int> midiLowestKey { MidiPatternSettings::defaultLowestKey };
+    std::atomic<int> midiChannel { MidiPatternSettings::omni };
+    std::atomic<std::uint32_t> acceptedMidiMessages { 0 };
+    // Audio thread only. Beyond this many in one block, a later request replaces the last one.
+    std::array<PatternCue, 256> cueBuffer {};
 
     std::atomic<int> currentStep { 0 };
     std::atomic<double> bpmInUse { -1.0 };

@@ -19,7 +19,7 @@ void KorvaneAudioProcessor::setChannelName (const juce::String& name)
 void KorvaneAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
     StateChunk::Contents contents;
-    contents.pluginName = identity.name;
+    contents.pluginName = identity.productName;
     {
         const juce::ScopedLock lock (presets->getLock());
         contents.programName = presets->getCurrentPresetName();
@@ -29,6 +29,8 @@ void KorvaneAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
     contents.defaultEditorHeight = getEditorDefaultHeight();
     contents.lastEditorHeight = getEditorCurrentHeight();
     contents.followHostPosition = getFollowHostPosition();
+    if (playsPatternsFromMidi())
+        contents.midiPatterns = getMidiPatternSettings();
     for (int i = 0; i < PluginParameterList::numRegistered; ++i)
         contents.parameters[(size_t) i] = parameterList->getParameter (i);
     for (int i = 0; i < InternalValueStore::numEntries; ++i)
@@ -45,7 +47,7 @@ void KorvaneAudioProcessor::setStateInformation (const void* data, int sizeInByt
 bool KorvaneAudioProcessor::restoreState (const void* data, int sizeInBytes)
 {
     // Reading and checking need no lock; a chunk that is refused changes nothing.
-    const auto restored = StateChunk::read (data, sizeInBytes, *parameterList, identity.name, InternalValueStore::allKeys());
+    const auto restored = StateChunk::read (data, sizeInBytes, *parameterList, identity.productName, InternalValueStore::allKeys());
     if (! restored.has_value())
         return false;
 
@@ -85,6 +87,8 @@ bool KorvaneAudioProcessor::restoreState (const void* data, int sizeInBytes)
 
         presets->capturePresetValues();
         setFollowHostPosition (restored->followHostPosition);
+        if (restored->midiPatterns.has_value() && playsPatternsFromMidi())
+            setMidiPatternSettings (*restored->midiPatterns);
 
         if (recorded)
             undoManager.beginNewTransaction();

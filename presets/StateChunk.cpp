@@ -53,6 +53,13 @@ std::unique_ptr<juce::XmlElement> StateChunk::createElement (const Contents& c, 
     // Added after the internal values, so that readers which do not know it pass it over.
     xml->setAttribute ("followHostPosition", c.followHostPosition ? "1" : "0");
 
+    if (const auto& midi = c.midiPatterns)
+    {
+        xml->setAttribute ("midiPatternLowestKey", juce::String (midi->lowestKey));
+        xml->setAttribute ("midiPatternChannel", juce::String (midi->channel));
+        xml->setAttribute ("midiPatternSwitchTiming", juce::String ((int) midi->timing));
+    }
+
     return xml;
 }
 
@@ -143,6 +150,12 @@ std::optional<StateChunk::Restored> StateChunk::read (const void* data, int size
         r.internalValues.push_back (juce::jlimit (-1.0e9, 1.0e9, finiteNumber (*xml, key).value_or (0.0)));
 
     r.followHostPosition = parseLeadingInteger (xml->getStringAttribute ("followHostPosition")) == 1;
+
+    if (xml->hasAttribute ("midiPatternLowestKey") && xml->hasAttribute ("midiPatternChannel")
+        && xml->hasAttribute ("midiPatternSwitchTiming"))
+        r.midiPatterns = MidiPatternSettings::within (parseLeadingInteger (xml->getStringAttribute ("midiPatternLowestKey")),
+                                                      parseLeadingInteger (xml->getStringAttribute ("midiPatternChannel")),
+                                                      parseLeadingInteger (xml->getStringAttribute ("midiPatternSwitchTiming")));
 
     return r;
 }

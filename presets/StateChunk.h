@@ -1,5 +1,6 @@
 #pragma once
 
+#include "processor/MidiPatternKeys.h"
 #include "processor/PluginParameterList.h"
 
 #include <juce_core/juce_core.h>
@@ -37,6 +38,8 @@ namespace StateChunk
         // The plug-in's named internal values, in the order they are written.
         std::vector<std::pair<juce::String, juce::var>> internalValues;
         bool followHostPosition = false;
+        // Written by a plug-in that plays patterns from MIDI only.
+        std::optional<MidiPatternSettings> midiPatterns;
     };
 
     // What a chunk restores, already checked: numbers finite, parameters within 0..1.
@@ -50,6 +53,8 @@ namespace StateChunk
         // The internal values asked for, in that order: missing ones 0, all within +/-1e9.
         std::vector<double> internalValues;
         bool followHostPosition = false;   // missing: off
+        // Missing (a chunk of a plug-in without MIDI): the reader keeps its own.
+        std::optional<MidiPatternSettings> midiPatterns;
     };
 
     // Heights outside this range are brought into it, so a damaged chunk cannot ask for a

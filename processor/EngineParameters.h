@@ -75,6 +75,8 @@ struct EngineControls
     std::atomic<bool> hostPlaying { false };
     // "Follow Host Position": while the host plays, a jump of its transport re-anchors the clock.
     std::atomic<bool> followHostPosition { false };
+    // When a pattern chosen from MIDI starts to play (a PatternSwitchTiming).
+    std::atomic<int> patternSwitchTiming { 2 };
 };
 
 } // namespace korvane

@@ -109,8 +109,18 @@ GateEnvelope::Shape GatePipeline::readShape() const noexcept
     return s;
 }
 
+// The display receivers held for one block, and whether any is fed.
+struct GatePipeline::BlockReceivers
+{
+    MeterReceiver* inputMeter = nullptr;
+    MeterReceiver* outputMeter = nullptr;
+    WaveDisplayReceiver* display = nullptr;
+    bool feeding = false;
+};
+
 void GatePipeline::process (float* left, float* right, int numSamples, double sampleRate,
-                            const std::optional<HostTransport>& transport, BlockReport& report) noexcept
+                            const std::optional<HostTransport>& transport, BlockReport& report,
+                            const PatternCue* cues, int numCues) noexcept
 {
     report = {};
     if (! (std::isfinite (sampleRate) && sampleRate > 0.0))
@@ -119,14 +129,21 @@ void GatePipeline::process (float* left, float* right, int numSamples, double sa
     refreshFilters();
 
     if (! transport.has_value() || left == nullptr)
+    {
+        // No clock runs: a switch waits for a block that plays, a restart has nothing to restart.
+        for (int i = 0; i < numCues; ++i)
+            if (cues[i].pattern != PatternCue::restart)
+                pendingPattern = cues[i].pattern;
         return;
+    }
 
     report.processed = true;
     const bool mono = right == nullptr;
-    const Pattern& pattern = patterns[std::clamp (engine.playingPattern.get(), 0, PatternStorage::numPatterns - 1)];
+    monoBlock = mono;
+    const Pattern* pattern = &patterns[std::clamp (engine.playingPattern.get(), 0, PatternStorage::numPatterns - 1)];
 
     report.transport = follower.update (transport->isPlaying, transport->ppqPosition);
-    const bool triplet = pattern.isTriplet();
+    const bool triplet = pattern->isTriplet();
     // With "Follow Host Position" on, a jump of the playing host's transport re-anchors the clock.
     bool relocated = false;
     if (report.transport.playing && controls.followHostPosition.load (std::memory_order_relaxed))
@@ -166,14 +183,29 @@ void GatePipeline::process (float* left, float* right, int numSamples, double sa
     b.running = running;
     refreshDrive();
 
-    const bool feeding = receivers.inputMeter != nullptr || receivers.outputMeter != nullptr || receivers.display != nullptr;
+    BlockReceivers held;
+    held.inputMeter = receivers.inputMeter;
+    held.outputMeter = receivers.outputMeter;
+    held.display = receivers.display;
+    held.feeding = receivers.inputMeter != nullptr || receivers.outputMeter != nullptr || receivers.display != nullptr;
 
-    for (int start = 0; start < numSamples; start += chunkSize)
+    if (numCues == 0 && pendingPattern < 0)
+        runSamples (left, right, 0, numSamples, *pattern, b, held, report.transport.startedPlaying);
+    else
+        runCued (left, right, numSamples, pattern, b, held, report.transport.startedPlaying, cues, numCues, report);
+}
+
+void GatePipeline::runSamples (float* left, float* right, int from, int to, const Pattern& pattern, const BlockSettings& b,
+                               const BlockReceivers& receivers, bool markFirstBeat) noexcept
+{
+    const bool mono = right == nullptr;
+    const bool feeding = receivers.feeding;
+    for (int start = from; start < to; start += chunkSize)
     {
-        const int count = std::min (chunkSize, numSamples - start);
+        const int count = std::min (chunkSize, to - start);
         Chunk chunk;
         runClock (pattern, b, count, chunk);
-        if (start == 0 && report.transport.startedPlaying)
+        if (start == 0 && markFirstBeat)
             chunk.beatMark[0] = true;
 
         // The common cases get loops of their own, free of the per-sample tests.
@@ -186,6 +218,76 @@ void GatePipeline::process (float* left, float* right, int numSamples, double sa
 
         if (feeding)
             feedDisplays (receivers.inputMeter, receivers.outputMeter, receivers.display, chunk, count, b.muteAll);
+    }
+}
+
+void GatePipeline::runCued (float* left, float* right, int numSamples, const Pattern*& pattern, BlockSettings& b,
+                            const BlockReceivers& receivers, bool markFirstBeat, const PatternCue* cues, int numCues,
+                            BlockReport& report) noexcept
+{
+    const auto timing = static_cast<PatternSwitchTiming> (controls.patternSwitchTiming.load (std::memory_order_relaxed));
+    int next = 0;
+    for (int position = 0; position < numSamples;)
+    {
+        for (; next < numCues && cues[next].sample <= position; ++next)
+            takeCue (cues[next], pattern, b, report);
+
+        int end = next < numCues ? std::min (numSamples, cues[next].sample) : numSamples;
+        if (pendingPattern >= 0)
+        {
+            const int wait = clock.samplesToBoundary (timing, b.timeOffset, pattern->beats(), end - position);
+            if (wait == 0)
+            {
+                switchTo (pendingPattern, timing != PatternSwitchTiming::atOnce, pattern, b, report);
+                continue;
+            }
+            if (wait > 0)
+                end = position + wait;
+        }
+
+        runSamples (left, right, position, end, *pattern, b, receivers, markFirstBeat && position == 0);
+        position = end;
+    }
+}
+
+void GatePipeline::takeCue (const PatternCue& cue, const Pattern*& pattern, BlockSettings& b, BlockReport& report) noexcept
+{
+    if (cue.pattern == PatternCue::restart)
+    {
+        // The restart plays the pattern chosen last, also one still waiting for its boundary.
+        if (pendingPattern >= 0)
+            switchTo (pendingPattern, true, pattern, b, report);
+        clock.restartPattern();
+        return;
+    }
+    if (cue.pattern < 0 || cue.pattern >= PatternStorage::numPatterns)
+        return;
+    // A later choice replaces one still waiting; choosing the playing pattern cancels it.
+    pendingPattern = cue.pattern == engine.playingPattern.get() ? -1 : cue.pattern;
+    if (pendingPattern >= 0 && static_cast<PatternSwitchTiming> (controls.patternSwitchTiming.load (std::memory_order_relaxed))
+                                   == PatternSwitchTiming::atOnce)
+        switchTo (pendingPattern, false, pattern, b, report);
+}
+
+void GatePipeline::switchTo (int patternIndex, bool onBoundary, const Pattern*& pattern, BlockSettings& b, BlockReport& report) noexcept
+{
+    pendingPattern = -1;
+    if (patternIndex == engine.playingPattern.get())
+        return;
+
+    const bool wasTriplet = pattern->isTriplet();
+    engine.playingPattern.set (patternIndex);
+    pattern = &patterns[patternIndex];
+    report.patternSwitched = true;
+
+    clock.switchPattern (onBoundary);
+    if (pattern->isTriplet() != wasTriplet)
+    {
+        // The echo's time follows the new layout too.
+        clock.setTriplet (pattern->isTriplet());
+        const bool running = b.running;
+        b = readBlockSettings (monoBlock, pattern->isTriplet());
+        b.running = running;
     }
 }
 

@@ -8,6 +8,7 @@
 #include "processor/LadderLowpass.h"
 #include "processor/LadderLowpassPair.h"
 #include "processor/NoiseSource.h"
+#include "processor/PatternCue.h"
 #include "processor/PatternStorage.h"
 #include "processor/Receivers.h"
 #include "processor/StepClock.h"
@@ -41,6 +42,7 @@ public:
     {
         bool sampleRateChanged = false;
         bool processed = false;        // false: the block was left exactly as it came in
+        bool patternSwitched = false;  // a cue changed the playing pattern during the block
         TransportFollower::Update transport;
     };
 
@@ -48,8 +50,15 @@ public:
     // position; the block then stays untouched and no clock state changes.
     // The report is filled in place: returned by value, its flags would be gathered into a
     // register through memory on every block, which stalls the processor.
+    // cues (numCues of them, in the order of their samples, each within the block) switch or
+    // restart the playing pattern at their samples, a switch landing where `controls` timing
+    // says; a switch still waiting at the end of the block lands in a later one.
     void process (float* left, float* right, int numSamples, double sampleRate,
-                  const std::optional<HostTransport>& transport, BlockReport& report) noexcept;
+                  const std::optional<HostTransport>& transport, BlockReport& report,
+                  const PatternCue* cues = nullptr, int numCues = 0) noexcept;
+
+    // The pattern a cue chose that waits for its boundary; -1: none.
+    int getPendingPattern() const noexcept { return pendingPattern; }
 
     const StepClock& getClock() const noexcept { return clock; }
     const GateEnvelope& getEnvelope() const noexcept { return envelope; }
@@ -103,6 +112,18 @@ private:
     template <bool mono>
     void gateAndEcho (int count, const BlockSettings& b, Chunk& chunk) noexcept;
 
+    // The block's samples from `from` to `to`, chunk by chunk, playing `pattern`.
+    struct BlockReceivers;
+    void runSamples (float* left, float* right, int from, int to, const Pattern& pattern, const BlockSettings& b,
+                     const BlockReceivers& receivers, bool markFirstBeat) noexcept;
+    // Plays the block between the cues: each cue taken at its sample, each switch landing on
+    // its boundary.
+    void runCued (float* left, float* right, int numSamples, const Pattern*& pattern, BlockSettings& b,
+                  const BlockReceivers& receivers, bool markFirstBeat, const PatternCue* cues, int numCues, BlockReport& report) noexcept;
+    // What a cue asks, taken at its sample: a restart, a switch at once, or one to wait for.
+    void takeCue (const PatternCue& cue, const Pattern*& pattern, BlockSettings& b, BlockReport& report) noexcept;
+    void switchTo (int patternIndex, bool onBoundary, const Pattern*& pattern, BlockSettings& b, BlockReport& report) noexcept;
+
     void refreshSampleRate (double sampleRate, BlockReport& report) noexcept;
     void refreshFilters() noexcept;
     GateEnvelope::Shape readShape() const noexcept;
@@ -124,6 +145,9 @@ private:
     LadderLowpassPair::Coefficients filterPairCoefficients;   // follows lowpassL and lowpassR
     CrxFoldbackDistortion drive;
     StereoEcho echo;
+
+    int pendingPattern = -1;          // chosen by a cue, waiting for its boundary
+    bool monoBlock = false;           // the block being processed is mono
 
     double storedSampleRate = 0.0;
     bool filtersReady = false;

@@ -60,7 +60,19 @@ void StepClock::updateClock (double bpm, double ppqPosition, double sampleRate, 
         reanchored = true;
     }
 
-    stepsPerBeat = triplet ? 3 : 4;
+    regrid (sampleRate, triplet ? 3 : 4);
+
+    // A new grid is located afresh; an unchanged one counts on across the block boundary.
+    if (reanchored || anchorPpq != previousAnchor || samplesPerStep != previousStep)
+    {
+        samplesBeforeRecheck = 0;
+        swingOfDelay = -1.0f;
+    }
+}
+
+void StepClock::regrid (double sampleRate, int newStepsPerBeat) noexcept
+{
+    stepsPerBeat = newStepsPerBeat;
 
     // The step lengths follow from tempo, rate and layout; the same three give the same ones.
     if (tempoInUse != gridTempo || sampleRate != gridRate || stepsPerBeat != gridStepsPerBeat)
@@ -78,13 +90,77 @@ void StepClock::updateClock (double bpm, double ppqPosition, double sampleRate, 
         samplesPerStepInt = (int) std::lround (samplesPerStep);
         stepTolerance = sampleTolerance / samplesPerStep;
     }
+}
 
-    // A new grid is located afresh; an unchanged one counts on across the block boundary.
-    if (reanchored || anchorPpq != previousAnchor || samplesPerStep != previousStep)
+void StepClock::setTriplet (bool triplet) noexcept
+{
+    const int newStepsPerBeat = triplet ? 3 : 4;
+    if (newStepsPerBeat == stepsPerBeat)
+        return;
+    // The beat length stays: only the layout changes, so the rate the grid was derived from
+    // serves again.
+    regrid (gridRate, newStepsPerBeat);
+    samplesBeforeRecheck = 0;
+    swingOfDelay = -1.0f;
+}
+
+void StepClock::restartPattern() noexcept
+{
+    anchorPpq = 0.0;
+    samplesSinceAnchor = 0;
+    samplesBeforeRecheck = 0;
+    swingOfDelay = -1.0f;
+    lastTriggeredStep = -1;
+    lastBeatStep = -1;
+    relocationPending = false;
+    switchState = SwitchState::none;
+}
+
+void StepClock::settleSwitch (std::int64_t n, float timeOffset, int lengthBeats) noexcept
+{
+    // A step in progress that has played its note counts as played in the new pattern's
+    // numbering, so only a step that begins on this very sample plays its note now.
+    lastTriggeredStep = switchState == SwitchState::stepPlayed ? gridPoint (n - 1, timeOffset, lengthBeats).step
+                                                               : currentStep - 1;
+    // Beat marks go on from here, also where a shorter pattern numbers this step lower.
+    if (lastBeatStep > unshiftedStep)
+        lastBeatStep = unshiftedStep;
+    switchState = SwitchState::none;
+}
+
+StepClock::GridPoint StepClock::gridPoint (std::int64_t n, float timeOffset, int lengthBeats) const noexcept
+{
+    GridPoint p;
+    p.F = snapped (((double) n / samplesPerBeat + anchorPpq) * stepsPerBeat, stepTolerance) / stepsPerBeat;
+    p.G = snapped ((p.F - (double) timeOffset * 0.5 / stepsPerBeat) * stepsPerBeat, stepTolerance) / stepsPerBeat;
+
+    const double beat = wholePart (p.G);
+    p.f = snapped ((p.G - beat) * stepsPerBeat, stepTolerance);
+    p.stepInBeat = truncToInt (p.f);
+    p.step = p.stepInBeat + 4 * beatInPattern (beat, lengthBeats);
+    return p;
+}
+
+int StepClock::samplesToBoundary (PatternSwitchTiming timing, float timeOffset, int lengthBeats, int limit) const noexcept
+{
+    if (timing == PatternSwitchTiming::atOnce)
+        return 0;
+
+    // Steps are numbered four to a beat in both layouts; a step before beat 0 counts as beat -1.
+    const auto beatOf = [] (int step) { return step >= 0 ? step / 4 : -1; };
+    lengthBeats = std::max (1, lengthBeats);
+    int before = gridPoint (playedPosition (-1), timeOffset, lengthBeats).step;
+    for (int i = 0; i < limit; ++i)
     {
-        samplesBeforeRecheck = 0;
-        swingOfDelay = -1.0f;
+        const int step = gridPoint (playedPosition (i), timeOffset, lengthBeats).step;
+        const bool boundary = timing == PatternSwitchTiming::nextStep ? step != before
+                            : timing == PatternSwitchTiming::nextBeat ? beatOf (step) != beatOf (before)
+                                                                      : step < before;
+        if (boundary)
+            return i;
+        before = step;
     }
+    return -1;
 }
 
 void StepClock::locate (std::int64_t n, float timeOffset, int lengthBeats) noexcept
@@ -94,15 +170,11 @@ void StepClock::locate (std::int64_t n, float timeOffset, int lengthBeats) noexc
     lastLengthBeats = lengthBeats;
     samplesBeforeRecheck = 0;
 
-    const double F = snapped (((double) n / samplesPerBeat + anchorPpq) * stepsPerBeat, stepTolerance) / stepsPerBeat;
-    const double G = snapped ((F - (double) timeOffset * 0.5 / stepsPerBeat) * stepsPerBeat, stepTolerance) / stepsPerBeat;
+    const GridPoint point = gridPoint (n, timeOffset, lengthBeats);
+    const double F = point.F, G = point.G, f = point.f;
+    const int stepInBeat = point.stepInBeat;
 
-    const double beat = wholePart (G);
-    const double f = snapped ((G - beat) * stepsPerBeat, stepTolerance);
-    const int stepInBeat = truncToInt (f);
-    const int beatIndex = beatInPattern (beat, lengthBeats);
-
-    currentStep = stepInBeat + 4 * beatIndex;
+    currentStep = point.step;
     const double position = (f - stepInBeat) * samplesPerStep;
     positionInStep = truncToInt (snapped (position, sampleTolerance));
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "processor/EngineParameters.h"
+#include "processor/PatternCue.h"
 #include "processor/PatternStorage.h"
 
 #include <algorithm>
@@ -45,6 +46,29 @@ public:
     // The next step reached plays its note as a new one, even the step played last.
     void forgetTriggeredStep() noexcept { lastTriggeredStep = -1; }
 
+    // Another pattern plays from the next sample on, from the same place in the bar. On a step
+    // boundary (onBoundary) the step found there plays its note; between boundaries the step in
+    // progress keeps the note it has played (or still plays the one it waits for), and the next
+    // step plays its note, even where the pattern's other length renumbers the steps.
+    void switchPattern (bool onBoundary) noexcept
+    {
+        switchState = onBoundary || lastTriggeredStep != currentStep ? SwitchState::stepIsNew : SwitchState::stepPlayed;
+        samplesBeforeRecheck = 0;
+    }
+
+    // The steps are laid out for triplets or not from the next sample on, at the same anchor.
+    void setTriplet (bool triplet) noexcept;
+
+    // The pattern starts over: its first step begins on the next sample, as after a jump of the
+    // host's position to the start of a bar.
+    void restartPattern() noexcept;
+
+    // How many samples from the next one until the first that lies on a boundary of `timing`:
+    // a step that differs from the sample before it (nextStep), a step in another beat
+    // (nextBeat) or a step numbered lower (endOfPattern: the pattern wrapped). -1 when none lies
+    // within limit samples. Reads the clock without moving it; at once is always 0.
+    int samplesToBoundary (PatternSwitchTiming timing, float timeOffset, int lengthBeats, int limit) const noexcept;
+
     // Once per sample, before tick(). timeOffset is -1..+1, swing 0..1.
     inline Sample advance (const Pattern& pattern, float timeOffset, float swing) noexcept;
 
@@ -80,9 +104,31 @@ public:
     static constexpr double maxSampleCount = 1073741824.0;
 
 private:
+    // Where a sample position lies on the grid: F and G in beats from beat 0 (G shifted by the
+    // time offset), f the position in steps within G's beat.
+    struct GridPoint
+    {
+        double F = 0.0, G = 0.0, f = 0.0;
+        int stepInBeat = 0;
+        int step = 0;                 // in the pattern of lengthBeats beats, four to a beat
+    };
+    GridPoint gridPoint (std::int64_t n, float timeOffset, int lengthBeats) const noexcept;
+    // The sample position the clock plays at samplesSinceAnchor + ahead.
+    std::int64_t playedPosition (std::int64_t ahead) const noexcept
+    {
+        std::int64_t n = samplesSinceAnchor + ahead;
+        if (controls.timingOffsetOn.load (std::memory_order_relaxed))
+            n -= controls.timingOffsetSamples.load (std::memory_order_relaxed);
+        return n;
+    }
+    // Sets the step lengths for the tempo in use, the rate and the layout.
+    void regrid (double sampleRate, int newStepsPerBeat) noexcept;
+
     // The full position from the anchor: sets currentStep, positionInStep, unshiftedStep and
     // how many following samples may simply count on.
     void locate (std::int64_t n, float timeOffset, int lengthBeats) noexcept;
+    // After a pattern switch, where the next note is due (see switchPattern).
+    void settleSwitch (std::int64_t n, float timeOffset, int lengthBeats) noexcept;
     // How long odd steps wait: half the swing of a step, rounded to whole samples.
     int swingDelayFor (float swing) noexcept;
 
@@ -118,6 +164,9 @@ private:
     int swingDelay = 0;
 
     bool relocationPending = false; // re-anchored at a jump: the trigger memory follows
+
+    enum class SwitchState { none, stepIsNew, stepPlayed };
+    SwitchState switchState = SwitchState::none;   // a pattern switch the next locate settles
 };
 
 // Called once per sample: defined here so that the pipeline inlines it.
@@ -148,6 +197,8 @@ inline StepClock::Sample StepClock::advance (const Pattern& pattern, float timeO
             if (unshiftedStep != lastBeatStep)
                 lastBeatStep = -1;
         }
+        if (switchState != SwitchState::none)
+            settleSwitch (n, timeOffset, lengthBeats);
     }
 
     Sample s;

@@ -1,5 +1,6 @@
 #include "render/RenderJob.h"
 #include "render/RenderFiles.h"
+#include "render/RenderMidi.h"
 #include "render/RenderOptions.h"
 #include "render/RenderPlayHead.h"
 #include "render/RenderProgress.h"
@@ -80,10 +81,23 @@ namespace
         return std::nullopt;
     }
 
+    // --lowest-key, --midi-channel and --switch-timing over what a state chunk or the defaults gave.
+    void applyMidiSettings (KorvaneAudioProcessor& processor, const RenderOptions& options)
+    {
+        auto settings = processor.getMidiPatternSettings();
+        if (options.lowestKey >= 0)
+            settings.lowestKey = options.lowestKey;
+        if (options.midiChannel >= 0)
+            settings.channel = options.midiChannel;
+        if (options.switchTiming >= 0)
+            settings.timing = static_cast<PatternSwitchTiming> (options.switchTiming);
+        processor.setMidiPatternSettings (settings);
+    }
+
     // Runs the processor over the whole input in blocks, as a host would, into the output.
     RenderStep renderBlocks (KorvaneAudioProcessor& processor, const RenderOptions& options, RenderInput& input, RenderOutput& output,
                              RenderPlayHead& playHead, const std::vector<std::pair<int, float>>& parameterValues,
-                             const RenderEnvironment& environment, std::ostream& err)
+                             const RenderEnvironment& environment, RenderMidiTrack* midiTrack, std::ostream& err)
     {
         const int blockSize = options.blockSize;
         const int channels = input.channels;
@@ -123,6 +137,8 @@ namespace
                 input.demo->render (view, n);
             }
 
+            if (midiTrack != nullptr)
+                midiTrack->fill (midi, done, n);
             processor.processBlock (view, midi);
             if (! output.writer->writeFromAudioSampleBuffer (view, 0, n))
                 return fileError ("cannot write " + quoted (output.file) + ": write failed (disk full?)");
@@ -163,8 +179,12 @@ int runRenderJob (const std::vector<std::string>& args, std::ostream& out, std::
     }
 
     // The user's settings (where the user presets are) as they are: the renderer changes none.
+    // With a MIDI file the plug-in plays its patterns from MIDI, as Korvane MIDI does.
+    auto identity = environment.identity;
+    if (! options.midiPath.empty())
+        identity.playsPatternsFromMidi = true;
     auto processor = std::make_unique<KorvaneAudioProcessor> (
-        ProcessorSetup { environment.identity, SettingsFile::readOnly (SettingsFile::defaultLocation()) });
+        ProcessorSetup { identity, SettingsFile::readOnly (SettingsFile::defaultLocation()) });
     if (options.listParameters)
     {
         listParameters (*processor, out);
@@ -180,18 +200,33 @@ int runRenderJob (const std::vector<std::string>& args, std::ostream& out, std::
     if (const auto failure = setUpProcessor (*processor, options, environment.identity, parameterValues))
         return fail (*failure);
 
+    applyMidiSettings (*processor, options);
+
     RenderInput input;
     if (const auto failure = openRenderInput (options, input))
         return fail (*failure);
 
-    RenderPlayHead playHead (options.tempo, options.startPosition, options.playing, input.sampleRate);
+    double tempo = options.tempo;
+    std::unique_ptr<RenderMidiTrack> midiTrack;
+    if (! options.midiPath.empty())
+    {
+        MidiFileContents midiFile;
+        if (const auto failure = readRenderMidi (options, midiFile))
+            return fail (*failure);
+        if (! options.tempoGiven)
+            tempo = std::clamp (midiFile.firstTempo, 1.0, RenderOptions::maxTempo);
+        midiTrack = std::make_unique<RenderMidiTrack> (midiFile, tempo, options.startPosition, input.sampleRate);
+    }
+
+    RenderPlayHead playHead (tempo, options.startPosition, options.playing, input.sampleRate);
     if (options.loop && ! playHead.setLoop (options.loopStart, options.loopEnd))
         return fail ({ RenderExit::usageError, "the loop is shorter than one sample at this tempo and sample rate" });
 
     RenderOutput output;
     if (const auto failure = openRenderOutput (options, input, output))
         return fail (*failure);
-    if (const auto failure = renderBlocks (*processor, options, input, output, playHead, parameterValues, environment, err))
+    if (const auto failure = renderBlocks (*processor, options, input, output, playHead, parameterValues, environment,
+                                           midiTrack.get(), err))
         return fail (*failure);
     if (const auto failure = finishRenderOutput (output))
         return fail (*failure);

@@ -71,6 +71,16 @@ std::string renderUsage()
         "      --preset NAME      load a factory or user preset first (see --list-presets)\n"
         "      --state FILE       restore a saved Korvane state chunk first (before --preset\n"
         "                         and --set)\n"
+        "      --midi FILE        play a Standard MIDI File (format 0 or 1) into the gate as\n"
+        "                         Korvane MIDI: its pattern keys and program changes switch\n"
+        "                         and restart the patterns. The file's beats are placed on the\n"
+        "                         transport from its position 0; without --tempo the file's\n"
+        "                         first tempo is the transport's\n"
+        "      --lowest-key N     with --midi: the key of pattern A (default 36, C1)\n"
+        "      --midi-channel N   with --midi: omni (default) or a channel from 1 to 16\n"
+        "      --switch-timing WHEN\n"
+        "                         with --midi: at-once, next-step, next-beat (default) or\n"
+        "                         end-of-pattern\n"
         "      --list-parameters  print the parameter names with their defaults and exit\n"
         "      --list-presets     print the factory and user preset names and exit\n"
         "  -q, --quiet            no progress display\n"
@@ -180,6 +190,7 @@ namespace
             if (! readNumber (value, bpm) || bpm <= 0.0 || bpm > RenderOptions::maxTempo)
                 return "bad tempo " + inQuotes (value) + ": give beats per minute above 0 and up to 999";
             o.tempo = bpm;
+            o.tempoGiven = true;
         }
         else if (name == "--start")
         {
@@ -212,6 +223,36 @@ namespace
         return {};
     }
 
+    // How Korvane MIDI reads the MIDI file's notes.
+    Problem readMidiSetting (const std::string& name, const std::string& value, RenderOptions& o)
+    {
+        long n = 0;
+        if (name == "--lowest-key")
+        {
+            if (! readInteger (value, n) || n < 0 || n > 119)
+                return "bad lowest key " + inQuotes (value) + ": give a MIDI key number from 0 to 119 (36 is C1)";
+            o.lowestKey = (int) n;
+        }
+        else if (name == "--midi-channel")
+        {
+            if (value == "omni")
+                o.midiChannel = 0;
+            else if (readInteger (value, n) && n >= 1 && n <= 16)
+                o.midiChannel = (int) n;
+            else
+                return "bad MIDI channel " + inQuotes (value) + ": give omni or a channel from 1 to 16";
+        }
+        else
+        {
+            const char* timings[] = { "at-once", "next-step", "next-beat", "end-of-pattern" };
+            const auto* found = std::find (std::begin (timings), std::end (timings), value);
+            if (found == std::end (timings))
+                return "bad switch timing " + inQuotes (value) + ": give at-once, next-step, next-beat or end-of-pattern";
+            o.switchTiming = (int) (found - std::begin (timings));
+        }
+        return {};
+    }
+
     // The options that take a value: what each needs when its value is missing.
     struct ValueOption { const char* name; const char* missing; bool mayBeEmpty; };
     const ValueOption valueOptions[] = {
@@ -226,6 +267,10 @@ namespace
         { "--sample-rate", "--sample-rate needs a value in Hz",                         true },
         { "--seed",        "--seed needs a whole number",                               true },
         { "--set",         "--set needs NAME=VALUE, e.g. --set Swing=0.4",              true },
+        { "--midi",        "--midi needs a MIDI file name",                             false },
+        { "--lowest-key",  "--lowest-key needs a MIDI key number",                      true },
+        { "--midi-channel", "--midi-channel needs omni or a channel from 1 to 16",      true },
+        { "--switch-timing", "--switch-timing needs at-once, next-step, next-beat or end-of-pattern", true },
     };
 
     // An option with a value: nothing when the name is none, else what is wrong (empty: read).
@@ -246,6 +291,9 @@ namespace
         if (name == "--preset") { o.presetName = value; return Problem(); }
         if (name == "--state")  { o.statePath = value; return Problem(); }
         if (name == "-o" || name == "--output") { o.outputPath = value; return Problem(); }
+        if (name == "--midi")   { o.midiPath = value; return Problem(); }
+        if (name == "--lowest-key" || name == "--midi-channel" || name == "--switch-timing")
+            return readMidiSetting (name, value, o);
         return readNumbers (name, value, o);
     }
 }
@@ -284,6 +332,8 @@ ParsedRenderOptions parseRenderOptions (const std::vector<std::string>& args)
 
     if (inputGiven && o.demoSampleRateGiven && ! o.showHelp)
         return fail ("--sample-rate sets the demo's rate; an input file is rendered at its own rate");
+    if (o.midiPath.empty() && (o.lowestKey >= 0 || o.midiChannel >= 0 || o.switchTiming >= 0) && ! o.showHelp)
+        return fail ("--lowest-key, --midi-channel and --switch-timing say how a --midi file is read; give one");
 
     return result;
 }

@@ -31,6 +31,11 @@ struct RenderOptions
     bool followHostPosition = false;       // --follow-host-position
     bool seedGiven = false;                // --seed N: the output noise starts from N, so
     unsigned long long seed = 0;           // two renders with one seed are the same to the bit
+    bool tempoGiven = false;               // --tempo given (else a MIDI file's own tempo)
+    std::string midiPath;                  // --midi FILE: played into Korvane MIDI
+    int lowestKey = -1;                    // --lowest-key N; -1: as the state or default
+    int midiChannel = -1;                  // --midi-channel N (0: omni); -1: as the state or default
+    int switchTiming = -1;                 // --switch-timing WHEN; -1: as the state or default
 
     static constexpr int minBlockSize = 1;
     static constexpr int maxBlockSize = 65536;

@@ -35,8 +35,8 @@ public:
 class GateRenderer
 {
 public:
-    explicit GateRenderer (double rate = 48000.0, int channels = 2, int block = 512)
-        : sampleRate (rate), numChannels (channels), blockSize (block)
+    explicit GateRenderer (double rate = 48000.0, int channels = 2, int block = 512, ProcessorSetup setup = thisPlugin::setup())
+        : processor (std::move (setup)), sampleRate (rate), numChannels (channels), blockSize (block)
     {
         processor.setPlayConfigDetails (channels, channels, rate, block);
         processor.prepareToPlay (rate, block);
@@ -80,6 +80,9 @@ public:
     double startPpq = 0.0;
     bool playing = true;
 
+    // MIDI handed to the processor with the block that holds each event's sample.
+    std::vector<std::pair<juce::int64, juce::MidiMessage>> midiEvents;
+
     // Renders numSamples of the input signal (per channel and absolute sample index) and
     // returns the output channels.
     std::vector<std::vector<float>> render (juce::int64 numSamples,
@@ -102,6 +105,11 @@ public:
             else
                 playHead.position = TestPlayHead::playingAt (bpm, startPpq + (double) position * bpm / (60.0 * sampleRate), playing);
 
+            midi.clear();
+            for (const auto& [sample, message] : midiEvents)
+                if (sample >= position && sample < position + n)
+                    midi.addEvent (message, (int) (sample - position));
+
             processor.processBlock (buffer, midi);
 
             for (int c = 0; c < numChannels; ++c)
@@ -121,7 +129,7 @@ public:
         return -1;
     }
 
-    KorvaneAudioProcessor processor { thisPlugin::setup() };
+    KorvaneAudioProcessor processor;
     TestPlayHead playHead;
     double sampleRate;
     int numChannels;

@@ -144,9 +144,13 @@ struct QuietDisplay : WaveDisplayReceiver
 
 TEST (RealtimeSafety, ProcessBlockAllocatesNothingWithEveryFeatureOn)
 {
+    // Korvane, and Korvane MIDI with pattern keys, program changes and restarts in every block.
+    for (const bool fromMidi : { false, true })
     for (int channels : { 2, 1 })
     {
-        GateRenderer r (48000.0, channels, 256);
+        auto setup = thisPlugin::setup();
+        setup.identity.playsPatternsFromMidi = fromMidi;
+        GateRenderer r (48000.0, channels, 256, std::move (setup));
         for (const char* name : { "LowpassActive", "DriveActive", "EchoActive", "EchoPingPong", "TripletMode-A" })
             r.set (name, 1.0f);
         r.set ("LowpassReso", 0.8f);
@@ -166,6 +170,7 @@ TEST (RealtimeSafety, ProcessBlockAllocatesNothingWithEveryFeatureOn)
 
         juce::AudioBuffer<float> buffer (channels, 256);
         juce::MidiBuffer midi;
+        midi.ensureSize (4096);
         const auto playing = TestPlayHead::playingAt (120.0, 0.0);
 
         allocations = 0;
@@ -186,11 +191,21 @@ TEST (RealtimeSafety, ProcessBlockAllocatesNothingWithEveryFeatureOn)
             r.set ("Bypass", block % 300 < 20 ? 1.0f : 0.0f);
             r.set ("MuteAll", block % 400 > 380 ? 1.0f : 0.0f);
             r.processor.getParameterList().setParameter (16, block % 50 == 0 ? 0.3f : 0.7f); // filter recompute
+            midi.clear();
+            if (fromMidi)
+            {
+                auto keys = r.processor.getMidiPatternSettings();
+                keys.timing = static_cast<PatternSwitchTiming> ((block / 100) % numPatternSwitchTimings);
+                r.processor.setMidiPatternSettings (keys);
+                midi.addEvent (juce::MidiMessage::noteOn (1, 36 + block % 9, (juce::uint8) 100), block % 256);
+                if (block % 3 == 0)
+                    midi.addEvent (juce::MidiMessage::programChange (1, block % 8), 200);
+            }
 
             ArmedScope scope;
             r.processor.processBlock (buffer, midi);
         }
-        EXPECT_EQ (allocations.load(), 0) << channels << " channel(s)";
+        EXPECT_EQ (allocations.load(), 0) << channels << " channel(s)" << (fromMidi ? ", MIDI" : "");
 
         r.processor.setInputMeter (nullptr);
         r.processor.setOutputMeter (nullptr);

@@ -371,3 +371,85 @@ TEST_F (RenderJobFixture, ALoopedTransportDriftsUnlessTheGateFollowsIt)
     EXPECT_EQ (run ({ "-o", path ("x.wav"), "--loop", "0:0.00001" }), RenderExit::usageError);
     EXPECT_NE (err.str().find ("shorter than one sample"), std::string::npos);
 }
+
+TEST_F (RenderJobFixture, AMidiFileSwitchesAndRestartsPatternsOnItsBeats)
+{
+    // Constant 1.0 through pattern A silent and pattern B's ShortSteps; the file, at 100 BPM
+    // (28800 samples a beat at 48 kHz), chooses B at beat 1.5 and restarts it at beat 4.25.
+    constexpr int beat = 28800, step = beat / 4, length = 6 * beat;
+    const auto input = folder.getChildFile ("ones.wav");
+    {
+        juce::AudioBuffer<float> ones (1, length);
+        juce::FloatVectorOperations::fill (ones.getWritePointer (0), 1.0f, length);
+        std::unique_ptr<juce::AudioFormatWriter> writer (juce::WavAudioFormat().createWriterFor (
+            new juce::FileOutputStream (input), 48000.0, 1, 32, {}, 0));
+        ASSERT_TRUE (writer->writeFromAudioSampleBuffer (ones, 0, length));
+    }
+    {
+        juce::MidiMessageSequence track;
+        track.addEvent (juce::MidiMessage::tempoMetaEvent (600000), 0);
+        track.addEvent (juce::MidiMessage::noteOn (1, 37, (juce::uint8) 100), 720);     // beat 1.5
+        track.addEvent (juce::MidiMessage::noteOn (1, 44, (juce::uint8) 100), 2040);    // beat 4.25
+        juce::MidiFile midi;
+        midi.setTicksPerQuarterNote (480);
+        midi.addTrack (track);
+        juce::FileOutputStream out (folder.getChildFile ("switches.mid"));
+        ASSERT_TRUE (midi.writeTo (out, 0));
+    }
+
+    std::vector<std::string> args { input.getFullPathName().toStdString(), "-o", path ("switched.wav"), "-q",
+                                    "--midi", path ("switches.mid"), "--block-size", "1000" };
+    for (const char* setting : { "Attack=0", "Hold=0", "Decay=0", "Sustain=1", "Release=0", "Swing=0" })
+        args.insert (args.end(), { "--set", setting });
+    for (int s = 1; s <= 16; ++s)
+        args.insert (args.end(), { "--set", juce::String::formatted ("StepLength-%02d-A=0.125", s).toStdString() });
+
+    ASSERT_EQ (run (args), RenderExit::ok) << err.str();
+    const auto result = read (folder.getChildFile ("switched.wav"));
+    ASSERT_EQ (result.samples.getNumSamples(), length);
+    const float* out = result.samples.getReadPointer (0);
+
+    std::vector<int> onsets;
+    for (int i = 0; i < length; ++i)
+        if (std::abs (out[i]) > 0.01f && (i == 0 || std::abs (out[i - 1]) <= 0.01f))
+            onsets.push_back (i);
+    const int restart = 4 * beat + step;
+    const std::vector<int> expected { 2 * beat, 2 * beat + step, 2 * beat + 2 * step, 2 * beat + 3 * step,
+                                      3 * beat, 3 * beat + step, 3 * beat + 2 * step, 3 * beat + 3 * step,
+                                      4 * beat, restart, restart + step, restart + 2 * step, restart + 3 * step,
+                                      restart + 4 * step, restart + 5 * step, restart + 6 * step };
+    EXPECT_EQ (onsets, expected) << "the file's tempo, its beats on the transport's, B from beat 2, restarted at 4.25";
+
+    // --tempo places the same beats at 120 BPM; with --switch-timing next-step, B starts on the
+    // step the note falls on.
+    args.insert (args.end(), { "--tempo", "120", "--switch-timing", "next-step" });
+    ASSERT_EQ (run (args), RenderExit::ok) << err.str();
+    const auto faster = read (folder.getChildFile ("switched.wav"));
+    const float* f = faster.samples.getReadPointer (0);
+    int first = -1;
+    for (int i = 0; i < length && first < 0; ++i)
+        if (std::abs (f[i]) > 0.01f)
+            first = i;
+    EXPECT_EQ (first, 6 * 6000) << "beat 1.5 at 120 BPM is step 6's start";
+}
+
+TEST_F (RenderJobFixture, AMidiFileThatCannotBeReadIsRefusedAndNothingIsWritten)
+{
+    ASSERT_TRUE (folder.getChildFile ("notes.mid").replaceWithText ("these are not notes"));
+    struct Case { std::vector<std::string> args; int exit; const char* says; };
+    const Case cases[] = {
+        { { "--midi", path ("notes.mid") }, RenderExit::fileError, "cannot use MIDI file" },
+        { { "--midi", path ("missing.mid") }, RenderExit::fileError, "cannot use MIDI file" },
+        { { "--lowest-key", "40" }, RenderExit::usageError, "give one" },
+        { { "--midi", path ("notes.mid"), "--switch-timing", "later" }, RenderExit::usageError, "bad switch timing" },
+        { { "--midi", path ("notes.mid"), "--midi-channel", "17" }, RenderExit::usageError, "bad MIDI channel" },
+    };
+    for (const auto& c : cases)
+    {
+        auto args = c.args;
+        args.insert (args.end(), { "-o", path ("never.wav"), "-q" });
+        EXPECT_EQ (run (args), c.exit) << c.says;
+        EXPECT_NE (err.str().find (c.says), std::string::npos) << err.str();
+        EXPECT_FALSE (folder.getChildFile ("never.wav").exists()) << c.says;
+    }
+}

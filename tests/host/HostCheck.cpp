@@ -7,6 +7,7 @@
 #include "tools/X11WindowManagerAtoms.h"
 
 #include <atomic>
+#include <functional>
 #include <clocale>
 #include <iostream>
 #include <map>
@@ -16,6 +17,16 @@ using namespace hostcheck;
 
 namespace
 {
+// The plug-in the bundle holds, known from the bundle's name: Korvane, or Korvane MIDI with its
+// MIDI input.
+struct ExpectedPlugin
+{
+    juce::String name = "Korvane";
+    bool takesMidi = false;
+    juce::String uriEnd = "/korvane";
+};
+ExpectedPlugin expected;
+
 std::unique_ptr<juce::AudioPluginInstance> load (juce::AudioPluginFormat& format, const juce::String& identifier)
 {
     juce::OwnedArray<juce::PluginDescription> types;
@@ -90,8 +101,9 @@ void checkLv2ParameterOrder (const juce::File& bundle)
 void checkInstance (juce::AudioPluginInstance& plugin, bool hostKeepsOrder)
 {
     const bool checkTexts = hostKeepsOrder;
-    check (plugin.getName() == "Korvane", "name is Korvane, got " + plugin.getName());
-    check (! plugin.acceptsMidi() && ! plugin.producesMidi(), "no MIDI");
+    check (plugin.getName() == expected.name, "name is " + expected.name + ", got " + plugin.getName());
+    check (plugin.acceptsMidi() == expected.takesMidi && ! plugin.producesMidi(),
+           expected.takesMidi ? "MIDI in, no MIDI out" : "no MIDI");
 
     juce::Array<juce::AudioProcessorParameter*> params;
     for (auto* p : plugin.getParameters())
@@ -188,6 +200,90 @@ void checkInstance (juce::AudioPluginInstance& plugin, bool hostKeepsOrder)
     check (state.getSize() > 8, "state chunk written");
     plugin.setStateInformation (state.getData(), (int) state.getSize());
 }
+// A play head at 120 BPM whose position the check moves on after each block.
+struct CheckPlayHead : juce::AudioPlayHead
+{
+    juce::int64 samples = 0;
+    juce::Optional<PositionInfo> getPosition() const override
+    {
+        PositionInfo info;
+        info.setBpm (120.0);
+        info.setIsPlaying (true);
+        info.setPpqPosition ((double) samples / 24000.0);
+        info.setTimeInSamples (samples);
+        info.setTimeSignature (TimeSignature {});
+        return info;
+    }
+};
+
+juce::AudioProcessorParameter* findParameter (juce::AudioPluginInstance& plugin, const juce::String& name)
+{
+    for (auto* p : plugin.getParameters())
+        if (p->getName (64) == name)
+            return p;
+    return nullptr;
+}
+
+// Korvane MIDI: a pattern key played into the plug-in switches the pattern on the next beat,
+// and the host reads PatternSelect following it: at once where the host takes in the values a
+// plug-in reports from its audio thread (JUCE's LV2 host does; its VST3 host hands them to
+// the plug-in's own controller only), and in the project it saves and opens again.
+void checkMidiSwitchesPattern (juce::AudioPluginInstance& plugin, bool hostReadsReportedValues,
+                               const std::function<std::unique_ptr<juce::AudioPluginInstance>()>& loadAgain)
+{
+    auto* patternSelect = findParameter (plugin, "PatternSelect");
+    check (patternSelect != nullptr, "the host sees PatternSelect");
+    if (patternSelect == nullptr)
+        return;
+
+    CheckPlayHead playHead;
+    plugin.setPlayHead (&playHead);
+    plugin.setPlayConfigDetails (2, 2, 48000.0, 512);
+    plugin.prepareToPlay (48000.0, 512);
+    juce::AudioBuffer<float> buffer (2, 512);
+    juce::MidiBuffer midi;
+    for (int block = 0; block < 100; ++block)   // a little over two beats
+    {
+        buffer.clear();
+        midi.clear();
+        if (block == 10)
+            midi.addEvent (juce::MidiMessage::noteOn (1, 39, (juce::uint8) 100), 100);   // D#1: pattern D
+        plugin.processBlock (buffer, midi);
+        playHead.samples += 512;
+        dispatchMessagesFor (1);
+    }
+    const float patternD = 3.0f / 7.0f;
+    for (int i = 0; i < 20 && std::abs (patternSelect->getValue() - patternD) > 1.0e-4f; ++i)
+        dispatchMessagesFor (10);
+    if (hostReadsReportedValues)
+        check (std::abs (patternSelect->getValue() - patternD) < 1.0e-4f,
+               "a MIDI key switched the pattern and the host read PatternSelect D, got " + juce::String (patternSelect->getValue()));
+    plugin.releaseResources();
+    plugin.setPlayHead (nullptr);
+
+    juce::MemoryBlock project;
+    plugin.getStateInformation (project);
+    auto reopened = loadAgain();
+    check (reopened != nullptr, "Korvane MIDI loads again");
+    if (reopened == nullptr)
+        return;
+    reopened->setStateInformation (project.getData(), (int) project.getSize());
+    // An LV2 plug-in reports restored values with the blocks that follow, as hosts run it.
+    reopened->setPlayConfigDetails (2, 2, 48000.0, 512);
+    reopened->prepareToPlay (48000.0, 512);
+    for (int block = 0; block < 4; ++block)
+    {
+        buffer.clear();
+        midi.clear();
+        reopened->processBlock (buffer, midi);
+        dispatchMessagesFor (10);
+    }
+    reopened->releaseResources();
+    auto* reopenedSelect = findParameter (*reopened, "PatternSelect");
+    check (reopenedSelect != nullptr && std::abs (reopenedSelect->getValue() - patternD) < 1.0e-4f,
+           "the project saved after a MIDI switch opens with PatternSelect D");
+}
+
 // The host's parameter objects of the 300 stored parameters, in index order (found by name:
 // JUCE's LV2 host sorts them and adds a bypass parameter of its own, also named "Bypass", for
 // the standard "enabled" port).
@@ -317,6 +413,8 @@ int main (int argc, char** argv)
     const juce::String kind (argv[1]);
     const juce::File bundle (juce::File::getCurrentWorkingDirectory().getChildFile (argv[2]));
     check (bundle.exists(), "bundle exists at " + bundle.getFullPathName());
+    if (bundle.getFileNameWithoutExtension() == "KorvaneMIDI")
+        expected = { "Korvane MIDI", true, "/korvane-midi" };
 
     std::unique_ptr<juce::AudioPluginInstance> plugin;
 
@@ -331,6 +429,8 @@ int main (int argc, char** argv)
         {
             if (plugin != nullptr)
                 checkInstance (*plugin, true);
+            if (plugin != nullptr && expected.takesMidi)
+                checkMidiSwitchesPattern (*plugin, false, [&] { return load (format, bundle.getFullPathName()); });
             auto saved = load (format, bundle.getFullPathName());
             auto opened = load (format, bundle.getFullPathName());
             if (saved != nullptr && opened != nullptr)
@@ -346,7 +446,7 @@ int main (int argc, char** argv)
         const auto uris = format.searchPathsForPlugins (juce::FileSearchPath (bundle.getParentDirectory().getFullPathName()), false, false);
         juce::String uri;
         for (const auto& u : uris)
-            if (u.containsIgnoreCase ("korvane"))
+            if (u.endsWith (expected.uriEnd))
                 uri = u;
         check (uri.startsWith ("https://"), "LV2 URI is absolute https, got " + uri);
         plugin = load (format, uri);
@@ -358,6 +458,8 @@ int main (int argc, char** argv)
             checkLv2ParameterOrder (bundle);
             if (plugin != nullptr)
                 checkInstance (*plugin, false);
+            if (plugin != nullptr && expected.takesMidi)
+                checkMidiSwitchesPattern (*plugin, true, [&] { return load (format, uri); });
             auto saved = load (format, uri);
             auto opened = load (format, uri);
             if (saved != nullptr && opened != nullptr)

@@ -1,0 +1,42 @@
+#include "render/RenderMidi.h"
+
+#include <cmath>
+
+namespace korvane
+{
+
+RenderStep readRenderMidi (const RenderOptions& options, MidiFileContents& contents)
+{
+    const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (juce::String (options.midiPath));
+    juce::String problem;
+    auto read = readMidiFile (file, problem);
+    if (! read.has_value())
+        return fileError ("cannot use MIDI file " + quoted (file) + ": " + problem.toStdString());
+    contents = std::move (*read);
+    return std::nullopt;
+}
+
+RenderMidiTrack::RenderMidiTrack (const MidiFileContents& contents, double tempo, double startPosition, double sampleRate)
+{
+    const double samplesPerQuarter = sampleRate * 60.0 / tempo;
+    events.reserve (contents.events.size());
+    for (const auto& e : contents.events)
+    {
+        const double at = std::round ((e.quarterNotes - startPosition) * samplesPerQuarter);
+        // Far beyond any render: kept in range so that the conversion stays defined.
+        const double held = std::clamp (at, 0.0, 9.0e18);
+        events.push_back ({ (juce::int64) held, e });
+    }
+}
+
+void RenderMidiTrack::fill (juce::MidiBuffer& block, juce::int64 startSample, int n)
+{
+    block.clear();
+    for (; next < events.size() && events[next].sample < startSample + n; ++next)
+    {
+        const auto& placed = events[next];
+        block.addEvent (placed.event.bytes.data(), placed.event.size, (int) std::max<juce::int64> (0, placed.sample - startSample));
+    }
+}
+
+} // namespace korvane

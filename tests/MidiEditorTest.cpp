@@ -1,0 +1,107 @@
+// Korvane MIDI's part of the main screen: the MIDI light that flashes with each accepted note,
+// and the MIDI settings in the settings menu. Korvane itself shows neither.
+#include "entry/ThisPlugin.h"
+#include "EditorTestSupport.h"
+
+#include <thread>
+
+using namespace korvane;
+using namespace testsupport;
+
+namespace
+{
+ProcessorSetup korvaneMidi()
+{
+    auto setup = thisPlugin::setup();
+    setup.identity.name = "Korvane MIDI";
+    setup.identity.playsPatternsFromMidi = true;
+    return setup;
+}
+
+std::vector<int> tickedMidiItems (const juce::PopupMenu& menu)
+{
+    std::vector<int> ids;
+    for (juce::PopupMenu::MenuItemIterator it (menu, true); it.next();)
+        if (it.getItem().isTicked && it.getItem().itemID >= 1000)
+            ids.push_back (it.getItem().itemID);
+    return ids;
+}
+
+bool hasMidiSubmenu (const juce::PopupMenu& menu)
+{
+    for (juce::PopupMenu::MenuItemIterator it (menu, false); it.next();)
+        if (it.getItem().text == "MIDI Pattern Keys")
+            return true;
+    return false;
+}
+
+void playNote (KorvaneAudioProcessor& processor, int key)
+{
+    juce::AudioBuffer<float> buffer (2, 256);
+    buffer.clear();
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::noteOn (1, key, (juce::uint8) 100), 10);
+    processor.processBlock (buffer, midi);
+}
+} // namespace
+
+TEST (MidiOnTheMainScreen, KorvaneShowsNoMidiLightOrSettings)
+{
+    KorvaneAudioProcessor processor { thisPlugin::setup() };
+    LiveEditor e (processor);
+    EXPECT_EQ (e.main.findControl ("MIDI"), nullptr);
+    EXPECT_FALSE (hasMidiSubmenu (e.main.buildSettingsMenu()));
+}
+
+TEST (MidiOnTheMainScreen, TheLightFlashesForPatternKeysOnly)
+{
+    KorvaneAudioProcessor processor { korvaneMidi() };
+    processor.setPlayConfigDetails (2, 2, 48000.0, 256);
+    processor.prepareToPlay (48000.0, 256);
+    LiveEditor e (processor);
+    auto* light = dynamic_cast<MidiActivityLight*> (e.main.findControl ("MIDI"));
+    ASSERT_NE (light, nullptr);
+    EXPECT_TRUE (light->isVisible());
+    EXPECT_FALSE (light->getBounds().isEmpty());
+
+    e.main.refreshTick();
+    EXPECT_FALSE (light->isLit());
+
+    playNote (processor, 50);   // no pattern key
+    e.main.refreshTick();
+    EXPECT_FALSE (light->isLit());
+
+    playNote (processor, 38);   // pattern C
+    e.main.refreshTick();
+    EXPECT_TRUE (light->isLit());
+
+    std::this_thread::sleep_for (std::chrono::milliseconds (250));
+    e.main.refreshTick();
+    EXPECT_FALSE (light->isLit()) << "a flash, not a lasting light";
+}
+
+TEST (MidiOnTheMainScreen, TheSettingsMenuSetsKeyTimingAndChannel)
+{
+    KorvaneAudioProcessor processor { korvaneMidi() };
+    LiveEditor e (processor);
+    ASSERT_TRUE (hasMidiSubmenu (e.main.buildSettingsMenu()));
+    EXPECT_EQ (tickedMidiItems (e.main.buildMidiMenu()), (std::vector<int> { 1036, 1202, 1300 }))
+        << "C1, at the next beat, omni";
+
+    struct Case { int item; const char* status; };
+    const Case cases[] = {
+        { 1048, "C2 (48)" },
+        { 1200, "at once" },
+        { 1310, "channel 10" },
+    };
+    for (const auto& c : cases)
+    {
+        e.main.handleMenuResult (c.item);
+        EXPECT_TRUE (e.status().contains (c.status)) << e.status();
+    }
+    const auto s = processor.getMidiPatternSettings();
+    EXPECT_EQ (s.lowestKey, 48);
+    EXPECT_EQ (s.timing, PatternSwitchTiming::atOnce);
+    EXPECT_EQ (s.channel, 10);
+    EXPECT_EQ (tickedMidiItems (e.main.buildMidiMenu()), (std::vector<int> { 1048, 1200, 1310 }));
+}

@@ -1,0 +1,43 @@
+#include "widgets/MidiActivityLight.h"
+#include "widgets/CrxPalette.h"
+
+namespace korvane
+{
+
+MidiActivityLight::MidiActivityLight()
+{
+    setName ("MIDI");
+    setRepaintsOnMouseActivity (false);
+}
+
+void MidiActivityLight::setLit (bool shouldBeLit)
+{
+    if (shouldBeLit == lit)
+        return;
+    lit = shouldBeLit;
+    repaint();
+}
+
+void MidiActivityLight::paint (juce::Graphics& g)
+{
+    const auto area = getLocalBounds().toFloat().reduced (1.0f);
+    const float lamp = area.getHeight() * 0.5f;
+    const auto lampArea = juce::Rectangle<float> (lamp, lamp).withCentre ({ area.getX() + lamp * 0.75f, area.getCentreY() });
+
+    g.setColour (lit ? palette::green : palette::charcoal.brighter (0.3f));
+    g.fillEllipse (lampArea);
+    g.setColour (juce::Colours::black.withAlpha (0.6f));
+    g.drawEllipse (lampArea, 1.0f);
+
+    g.setColour (lit ? juce::Colours::white : textColour);
+    g.setFont (juce::Font (area.getHeight() * 0.7f, juce::Font::bold));
+    g.drawText ("MIDI", area.withTrimmedLeft (lamp * 1.6f).toNearestInt(), juce::Justification::centredLeft, false);
+}
+
+void MidiActivityLight::mouseDown (const juce::MouseEvent&)
+{
+    if (onClick)
+        onClick();
+}
+
+} // namespace korvane
