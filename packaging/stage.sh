@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Installs Korvane's release files from a build tree into a folder, in one of two layouts:
-#   system   DEST/usr/...: the plug-ins in lib/vst3 and lib/lv2, the Standalone and the renderer
-#            in bin, the desktop entry, icon, AppStream metainfo and manual pages in share, the
-#            user guide with its pictures in share/doc/korvane. Both Debian packages are made
-#            from this: tools/package.sh's and the source package's (debian/rules).
-#   tarball  DEST/Korvane.vst3, DEST/Korvane.lv2, DEST/bin, DEST/share and DEST/doc: the archive
-#            for one user, which its install.sh copies into the home folder.
+#   system   DEST/usr/...: the plug-ins (Korvane and Korvane MIDI, each as VST3 and LV2) in
+#            lib/vst3 and lib/lv2, the Standalone and the renderer in bin, the desktop entry,
+#            icon, AppStream metainfo and manual pages in share, the user guide with its pictures
+#            in share/doc/korvane. Both Debian packages are made from this: tools/package.sh's
+#            and the source package's (debian/rules).
+#   tarball  DEST/Korvane.vst3, DEST/Korvane.lv2, DEST/KorvaneMIDI.vst3, DEST/KorvaneMIDI.lv2,
+#            DEST/bin, DEST/share and DEST/doc: the archive for one user, which its install.sh
+#            copies into the home folder.
 # Manual pages are written uncompressed; the package builders compress them. Copyright and
 # changelog are the package builders' as well.
 # Usage: packaging/stage.sh system|tarball BUILD_DIR DEST
@@ -19,12 +21,19 @@ layout="$1" build="$2" dest="$3"
 cache_value() { sed -n "s/^$1:[A-Z]*=//p" "$build/CMakeCache.txt"; }
 version="$(cache_value CMAKE_PROJECT_VERSION)"
 [ -n "$version" ] || { echo "stage: no project version in $build/CMakeCache.txt" >&2; exit 1; }
-# JUCE puts the plug-in formats' artefacts in a folder named after the build type.
+# The plug-ins, each in VST3 and LV2; Korvane also as the Standalone.
+plugins=(Korvane KorvaneMIDI)
+# JUCE puts each plug-in's artefacts in a folder named after it and, below, after the build type.
 build_type="$(cache_value CMAKE_BUILD_TYPE)"
-artefacts="$build/Korvane_artefacts${build_type:+/$build_type}"
+artefacts_of() { echo "$build/$1_artefacts${build_type:+/$build_type}"; }
+standalone="$(artefacts_of Korvane)/Standalone/Korvane"
 render="$build/tools/korvane-render"
-for f in "$artefacts/VST3/Korvane.vst3/Contents/x86_64-linux/Korvane.so" "$artefacts/LV2/Korvane.lv2/libKorvane.so" \
-         "$artefacts/Standalone/Korvane" "$render"; do
+built=("$standalone" "$render")
+for plugin in "${plugins[@]}"; do
+  artefacts="$(artefacts_of "$plugin")"
+  built+=("$artefacts/VST3/$plugin.vst3/Contents/x86_64-linux/$plugin.so" "$artefacts/LV2/$plugin.lv2/lib$plugin.so")
+done
+for f in "${built[@]}"; do
   [ -f "$f" ] || { echo "stage: $f is missing (build first)" >&2; exit 1; }
 done
 
@@ -64,9 +73,12 @@ substitute() { # template, destination: fills in the version, the release day an
   chmod 0644 "$2"
 }
 
-install_bundle "$artefacts/VST3/Korvane.vst3" "$vst3"
-install_bundle "$artefacts/LV2/Korvane.lv2" "$lv2"
-install_binary "$artefacts/Standalone/Korvane" "$prefix/bin/korvane" 0755
+for plugin in "${plugins[@]}"; do
+  artefacts="$(artefacts_of "$plugin")"
+  install_bundle "$artefacts/VST3/$plugin.vst3" "$vst3"
+  install_bundle "$artefacts/LV2/$plugin.lv2" "$lv2"
+done
+install_binary "$standalone" "$prefix/bin/korvane" 0755
 install_binary "$render" "$prefix/bin/korvane-render" 0755
 install -D -m 0644 "$source_dir/packaging/korvane.desktop" "$prefix/share/applications/korvane.desktop"
 install -D -m 0644 "$source_dir/packaging/korvane.svg" "$prefix/share/icons/hicolor/scalable/apps/korvane.svg"

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the release files into dist/:
-#   korvane_<version>_amd64.deb               the Debian package (plug-ins in /usr/lib/vst3 and
-#                                             /usr/lib/lv2, the programs in /usr/bin)
+#   korvane_<version>_amd64.deb               the Debian package (the plug-ins Korvane and Korvane
+#                                             MIDI in /usr/lib/vst3 and /usr/lib/lv2, the programs
+#                                             in /usr/bin)
 #   korvane-<version>-linux-x86_64.tar.gz     the same for one user, with install.sh/uninstall.sh
 # The version is the CMake project version. Both files are reproducible: SOURCE_DATE_EPOCH is the
 # commit's time, every file time is clamped to it, archive members are sorted and owned by root.
@@ -16,15 +17,17 @@ fi
 export SOURCE_DATE_EPOCH
 export LC_ALL=C.UTF-8 TZ=UTC
 
-targets=(Korvane_VST3 Korvane_LV2 Korvane_Standalone korvane-render)
+targets=(Korvane_VST3 Korvane_LV2 Korvane_Standalone KorvaneMIDI_VST3 KorvaneMIDI_LV2 korvane-render)
 if [ "${KORVANE_PACKAGE_NO_BUILD:-0}" != 1 ]; then
   bash "$here/tools/build.sh" "${targets[@]}"
 fi
 
-artefacts="$here/build/Korvane_artefacts/Release"
 render="$here/build/tools/korvane-render"
-packaged=("$artefacts/VST3/Korvane.vst3/Contents/x86_64-linux/Korvane.so" "$artefacts/LV2/Korvane.lv2/libKorvane.so"
-          "$artefacts/Standalone/Korvane" "$render")
+packaged=("$here/build/Korvane_artefacts/Release/Standalone/Korvane" "$render")
+for plugin in Korvane KorvaneMIDI; do
+  artefacts="$here/build/${plugin}_artefacts/Release"
+  packaged+=("$artefacts/VST3/$plugin.vst3/Contents/x86_64-linux/$plugin.so" "$artefacts/LV2/$plugin.lv2/lib$plugin.so")
+done
 for f in "${packaged[@]}"; do
   [ -f "$f" ] || { echo "package: $f is missing (build first)" >&2; exit 1; }
 done

@@ -23,11 +23,24 @@ else
 fi
 
 # The plug-in validators, as hosts and plug-in developers check a build (strictness 10, VST3 and
-# LV2, three seeds in random test order).
+# LV2, three seeds in random test order), on Korvane and on Korvane MIDI: the validators' script
+# takes one plug-in's two bundles, so it runs once for each, and a failure of the first does not
+# hide the second's result. QA_LOG_DIR, when set, gets a folder of logs for each.
 qa="${KORVANE_QA_DIR:-$here/../shared/qa}"
 if [ -x "$qa/validate.sh" ]; then
-  artefacts="$here/build/Korvane_artefacts/Release"
-  bash "$qa/validate.sh" "$artefacts/VST3/Korvane.vst3" "$artefacts/LV2/Korvane.lv2"
+  qa_failed=()
+  for plugin in Korvane KorvaneMIDI; do
+    artefacts="$here/build/${plugin}_artefacts/Release"
+    logs=()
+    [ -z "${QA_LOG_DIR:-}" ] || logs=("QA_LOG_DIR=$QA_LOG_DIR/$plugin")
+    echo "test: plug-in validators on $plugin"
+    env "${logs[@]}" bash "$qa/validate.sh" "$artefacts/VST3/$plugin.vst3" "$artefacts/LV2/$plugin.lv2" \
+      || qa_failed+=("$plugin")
+  done
+  if [ "${#qa_failed[@]}" -gt 0 ]; then
+    echo "test: the plug-in validators failed on ${qa_failed[*]}" >&2
+    exit 1
+  fi
 elif [ "${KORVANE_REQUIRE_QA:-0}" = 1 ]; then
   echo "test: the plug-in validators are not at $qa" >&2
   exit 1

@@ -1,8 +1,8 @@
 #!/bin/sh
-# Installs Korvane for the current user, without root: the plug-ins into ~/.vst3 and ~/.lv2,
-# the programs into ~/.local/bin, the desktop entry, icon and AppStream metainfo into
-# ~/.local/share. Everything it creates is listed in ~/.local/share/korvane/installed-files,
-# which uninstall.sh reads.
+# Installs Korvane for the current user, without root: the plug-ins (Korvane and Korvane MIDI,
+# each as VST3 and LV2) into ~/.vst3 and ~/.lv2, the programs into ~/.local/bin, the desktop
+# entry, icon and AppStream metainfo into ~/.local/share. Everything it creates is listed in
+# ~/.local/share/korvane/installed-files, which uninstall.sh reads.
 set -eu
 from="$(cd "$(dirname "$0")" && pwd)"
 [ -n "${HOME:-}" ] && [ -d "$HOME" ] || { echo "install.sh: HOME is not a folder" >&2; exit 1; }
@@ -46,8 +46,10 @@ put_bundle() { # bundle, destination folder
   done
 }
 
-put_bundle "$from/Korvane.vst3" "$HOME/.vst3"
-put_bundle "$from/Korvane.lv2" "$HOME/.lv2"
+for plugin in Korvane KorvaneMIDI; do
+  put_bundle "$from/$plugin.vst3" "$HOME/.vst3"
+  put_bundle "$from/$plugin.lv2" "$HOME/.lv2"
+done
 put "$from/bin/korvane" "$HOME/.local/bin/korvane" 0755
 put "$from/bin/korvane-render" "$HOME/.local/bin/korvane-render" 0755
 put "$from/share/icons/hicolor/scalable/apps/korvane.svg" "$data/icons/hicolor/scalable/apps/korvane.svg" 0644
@@ -65,8 +67,10 @@ cp "$list" "$manifest"
 echo "f $manifest" >> "$manifest"
 
 echo "Korvane installed for $(id -un):"
-echo "  VST3        $HOME/.vst3/Korvane.vst3"
-echo "  LV2         $HOME/.lv2/Korvane.lv2"
+for plugin in Korvane KorvaneMIDI; do
+  echo "  VST3        $HOME/.vst3/$plugin.vst3"
+  echo "  LV2         $HOME/.lv2/$plugin.lv2"
+done
 echo "  Standalone  $HOME/.local/bin/korvane (and in the application menu)"
 echo "  Renderer    $HOME/.local/bin/korvane-render"
 case ":${PATH:-}:" in

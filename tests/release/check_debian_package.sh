@@ -5,7 +5,8 @@
 # lints the .changes with lintian (and with it the .dsc and the .deb: no error, no warning),
 # checks that the package holds the same files and control fields as tools/package.sh's,
 # validates its AppStream metainfo, installs it with apt-get, loads the installed VST3 and LV2
-# with the host-level check, runs both programs, purges the package and finds nothing of it left.
+# of both plug-ins (Korvane and Korvane MIDI) with the host-level check, runs both programs,
+# purges the package and finds nothing of it left.
 # Needs root. Run after tools/build.sh has built everything (the host-level check) and after
 # check_release.sh (tools/package.sh's package; made here when it is missing).
 # DEB_BUILD_OPTIONS is passed on (default parallel=<cores>); KORVANE_DEBIAN_OUT=DIR keeps the
@@ -33,7 +34,7 @@ maker="$(sed -n 's/^set(KORVANE_MANUFACTURER "\(.*\)")/\1/p' cmake/KorvaneIdenti
 
 work="$(mktemp -d /tmp/korvane-debian-XXXXXX)"
 trap 'rm -rf "$work"' EXIT
-# load, render, appstream_tree and installed_deb.
+# release_plugins, load, render, appstream_tree and installed_deb.
 . tests/release/installed_checks.sh
 
 # ---- The source, as a clean checkout holds it ------------------------------------------------

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # The release as a user gets it: packages the build tree once (tools/package.sh), checks the .deb
 # with lintian and its AppStream metainfo with appstreamcli, installs it with apt-get, loads the
-# installed VST3 and LV2 with the host-level check, runs the programs from PATH, purges the
-# package and finds nothing of it left; then installs the tarball into a temporary home with its
-# install.sh, loads both formats from there, validates the metainfo it installed, runs
-# uninstall.sh and finds the home as empty as before.
+# installed VST3 and LV2 of both plug-ins (Korvane and Korvane MIDI) with the host-level check,
+# runs the programs from PATH, purges the package and finds nothing of it left; then installs the
+# tarball into a temporary home with its install.sh, loads both plug-ins in both formats from
+# there, validates the metainfo it installed, runs uninstall.sh and finds the home as empty as
+# before.
 # Needs root (apt-get, dpkg); run after tools/build.sh has built everything.
 set -euo pipefail
 here="$(cd "$(dirname "$0")/../.." && pwd)"
@@ -27,7 +28,7 @@ deb="dist/korvane_${version}_amd64.deb"
 tarball="dist/korvane-$version-linux-x86_64.tar.gz"
 [ -f "$deb" ] && [ -f "$tarball" ] || { echo "release: package.sh wrote no $deb or $tarball" >&2; exit 1; }
 
-# load, render, appstream_tree and installed_deb.
+# release_plugins, load, render, appstream_tree and installed_deb.
 . tests/release/installed_checks.sh
 
 # ---- lintian ----------------------------------------------------------------------------------
@@ -52,8 +53,11 @@ tar -xzf "$tarball" -C "$work/tar"
 unpacked="$work/tar/korvane-$version-linux-x86_64"
 appstream_tree "$unpacked"
 if HOME="$home" PATH="/usr/bin:/bin" sh "$unpacked/install.sh" > "$work/install.log" 2>&1; then
-  load vst3 "$home/.vst3/Korvane.vst3"
-  load lv2 "$home/.lv2/Korvane.lv2"
+  # shellcheck disable=SC2154  # release_plugins is installed_checks.sh's
+  for plugin in "${release_plugins[@]}"; do
+    load vst3 "$home/.vst3/$plugin.vst3"
+    load lv2 "$home/.lv2/$plugin.lv2"
+  done
   render "$home/.local/bin/korvane-render"
   grep -qx "Exec=$home/.local/bin/korvane" "$home/.local/share/applications/korvane.desktop" \
     || fail "the installed desktop entry does not start $home/.local/bin/korvane"

@@ -6,12 +6,23 @@
 #   version     the release's version
 #   host_check  the host-level check program (build/tests/host/korvane_host_check)
 
+# The plug-ins a release holds, each as a VST3 and an LV2 bundle of that name.
+release_plugins=(Korvane KorvaneMIDI)
+
 # Loads one installed bundle in the host-level check, with a private home for the plug-in's
-# settings.
+# settings. An LV2 host finds plug-ins by reading every bundle in the folders it searches, and
+# Korvane's and Korvane MIDI's bundles are installed side by side: the check is given a folder
+# holding a link to this bundle alone, so that the plug-in it loads is this bundle's.
 load() { # format, bundle
-  local home="$work/host-home-$1"
+  local home="$work/host-home-$1" bundle="$2"
   mkdir -p "$home"
-  if HOME="$home" XDG_CONFIG_HOME="$home/.config" LV2_PATH="$(dirname "$2")" "$host_check" "$1" "$2" > "$work/host.log" 2>&1; then
+  if [ "$1" = lv2 ]; then
+    rm -rf "$work/host-lv2"
+    mkdir -p "$work/host-lv2"
+    bundle="$work/host-lv2/$(basename "$2")"
+    ln -s "$(readlink -f "$2")" "$bundle"
+  fi
+  if HOME="$home" XDG_CONFIG_HOME="$home/.config" LV2_PATH="$(dirname "$bundle")" "$host_check" "$1" "$bundle" > "$work/host.log" 2>&1; then
     step "host check passed on $2"
   else
     cat "$work/host.log"; fail "host check on $2"
@@ -40,10 +51,10 @@ appstream_tree() { # root of the tree (the folder holding share/ or usr/)
   fi
 }
 
-# Installs a package with apt-get as a user does, loads the installed VST3 and LV2 from the
-# system folders, runs both programs from PATH, purges the package and finds none of its files
-# left (folders that existed before, such as /usr/lib/lv2, may stay). One such check at a time
-# on a machine: two test runs at once would purge each other's package.
+# Installs a package with apt-get as a user does, loads both plug-ins' installed VST3 and LV2
+# from the system folders, runs both programs from PATH, purges the package and finds none of its
+# files left (folders that existed before, such as /usr/lib/lv2, may stay). One such check at a
+# time on a machine: two test runs at once would purge each other's package.
 installed_deb() { # package file
   local lock
   exec {lock}> /var/lock/korvane-installed-check.lock
@@ -70,8 +81,10 @@ installed_deb_checks() { # package file
     return
   fi
   [ "$(dpkg-query -W -f='${Version}' korvane)" = "$version" ] || fail "installed version is not $version"
-  load vst3 /usr/lib/vst3/Korvane.vst3
-  load lv2 /usr/lib/lv2/Korvane.lv2
+  for p in "${release_plugins[@]}"; do
+    load vst3 "/usr/lib/vst3/$p.vst3"
+    load lv2 "/usr/lib/lv2/$p.lv2"
+  done
   [ "$(command -v korvane-render)" = /usr/bin/korvane-render ] || fail "korvane-render is not on PATH from /usr/bin"
   render korvane-render
   [ "$(command -v korvane)" = /usr/bin/korvane ] || fail "korvane is not on PATH from /usr/bin"
