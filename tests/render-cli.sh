@@ -53,6 +53,12 @@ cmp -s unseeded-1.wav unseeded-2.wav && { echo "FAIL: renders without --seed are
 "$render" --seed lucky 2> err.txt; check "bad seed" 2 $?
 one_line_error "bad seed" err.txt "bad seed 'lucky'"
 
+# A MIDI file that is none: refused with the reason, exit 1, nothing written.
+echo "not a MIDI file" > notes.mid
+"$render" --midi notes.mid -o out/midi.wav 2> err.txt; check "bad MIDI file" 1 $?
+one_line_error "bad MIDI file" err.txt "cannot use MIDI file"
+[ ! -e out/midi.wav ] || { echo "FAIL: a render with a bad MIDI file wrote its output"; failures=$((failures + 1)); }
+
 "$render" out/korvane-demo.wav -o out/korvane-demo.wav 2> err.txt; check "output is the input" 2 $?
 one_line_error "output is the input" err.txt "refusing to overwrite the input file"
 
