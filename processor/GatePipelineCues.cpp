@@ -1,0 +1,81 @@
+// The pattern player's cues inside a block: the block is played in runs between them, each cue
+// taken at its sample, and a switch that waits for its boundary lands on the boundary's first
+// sample, where the block is cut again.
+#include "processor/GatePipeline.h"
+
+#include <algorithm>
+
+namespace korvane
+{
+
+void GatePipeline::runCued (float* left, float* right, int numSamples, const Pattern*& pattern, BlockSettings& b,
+                            const BlockReceivers& receivers, bool markFirstBeat, const PatternCue* cues, int numCues,
+                            BlockReport& report) noexcept
+{
+    const auto timing = static_cast<PatternSwitchTiming> (controls.patternSwitchTiming.load (std::memory_order_relaxed));
+    int next = 0;
+    for (int position = 0; position < numSamples;)
+    {
+        for (; next < numCues && cues[next].sample <= position; ++next)
+            takeCue (cues[next], pattern, b, report);
+
+        int end = next < numCues ? std::min (numSamples, cues[next].sample) : numSamples;
+        if (pendingPattern >= 0)
+        {
+            const int wait = clock.samplesToBoundary (timing, b.timeOffset, pattern->beats(), end - position);
+            if (wait == 0)
+            {
+                switchTo (pendingPattern, timing != PatternSwitchTiming::atOnce, pattern, b, report);
+                continue;
+            }
+            if (wait > 0)
+                end = position + wait;
+        }
+
+        runSamples (left, right, position, end, *pattern, b, receivers, markFirstBeat && position == 0);
+        position = end;
+    }
+}
+
+void GatePipeline::takeCue (const PatternCue& cue, const Pattern*& pattern, BlockSettings& b, BlockReport& report) noexcept
+{
+    if (cue.pattern == PatternCue::restart)
+    {
+        // The restart plays the pattern chosen last, also one still waiting for its boundary.
+        if (pendingPattern >= 0)
+            switchTo (pendingPattern, true, pattern, b, report);
+        clock.restartPattern();
+        return;
+    }
+    if (cue.pattern < 0 || cue.pattern >= PatternStorage::numPatterns)
+        return;
+    // A later choice replaces one still waiting; choosing the playing pattern cancels it.
+    pendingPattern = cue.pattern == engine.playingPattern.get() ? -1 : cue.pattern;
+    if (pendingPattern >= 0 && static_cast<PatternSwitchTiming> (controls.patternSwitchTiming.load (std::memory_order_relaxed))
+                                   == PatternSwitchTiming::atOnce)
+        switchTo (pendingPattern, false, pattern, b, report);
+}
+
+void GatePipeline::switchTo (int patternIndex, bool onBoundary, const Pattern*& pattern, BlockSettings& b, BlockReport& report) noexcept
+{
+    pendingPattern = -1;
+    if (patternIndex == engine.playingPattern.get())
+        return;
+
+    const bool wasTriplet = pattern->isTriplet();
+    engine.playingPattern.set (patternIndex);
+    pattern = &patterns[patternIndex];
+    report.patternSwitched = true;
+
+    clock.switchPattern (onBoundary);
+    if (pattern->isTriplet() != wasTriplet)
+    {
+        // The echo's time follows the new layout too.
+        clock.setTriplet (pattern->isTriplet());
+        const bool running = b.running;
+        b = readBlockSettings (monoBlock, pattern->isTriplet());
+        b.running = running;
+    }
+}
+
+} // namespace korvane
