@@ -121,7 +121,8 @@ private:
     void runCued (float* left, float* right, int numSamples, const Pattern*& pattern, BlockSettings& b,
                   const BlockReceivers& receivers, bool markFirstBeat, const PatternCue* cues, int numCues, BlockReport& report) noexcept;
     // What a cue asks, taken at its sample: a restart, a switch at once, or one to wait for.
-    void takeCue (const PatternCue& cue, const Pattern*& pattern, BlockSettings& b, BlockReport& report) noexcept;
+    void takeCue (const PatternCue& cue, PatternSwitchTiming timing, const Pattern*& pattern, BlockSettings& b,
+                  BlockReport& report) noexcept;
     void switchTo (int patternIndex, bool onBoundary, const Pattern*& pattern, BlockSettings& b, BlockReport& report) noexcept;
 
     void refreshSampleRate (double sampleRate, BlockReport& report) noexcept;

@@ -17,7 +17,7 @@ void GatePipeline::runCued (float* left, float* right, int numSamples, const Pat
     for (int position = 0; position < numSamples;)
     {
         for (; next < numCues && cues[next].sample <= position; ++next)
-            takeCue (cues[next], pattern, b, report);
+            takeCue (cues[next], timing, pattern, b, report);
 
         int end = next < numCues ? std::min (numSamples, cues[next].sample) : numSamples;
         if (pendingPattern >= 0)
@@ -37,7 +37,8 @@ void GatePipeline::runCued (float* left, float* right, int numSamples, const Pat
     }
 }
 
-void GatePipeline::takeCue (const PatternCue& cue, const Pattern*& pattern, BlockSettings& b, BlockReport& report) noexcept
+void GatePipeline::takeCue (const PatternCue& cue, PatternSwitchTiming timing, const Pattern*& pattern, BlockSettings& b,
+                            BlockReport& report) noexcept
 {
     if (cue.pattern == PatternCue::restart)
     {
@@ -51,8 +52,7 @@ void GatePipeline::takeCue (const PatternCue& cue, const Pattern*& pattern, Bloc
         return;
     // A later choice replaces one still waiting; choosing the playing pattern cancels it.
     pendingPattern = cue.pattern == engine.playingPattern.get() ? -1 : cue.pattern;
-    if (pendingPattern >= 0 && static_cast<PatternSwitchTiming> (controls.patternSwitchTiming.load (std::memory_order_relaxed))
-                                   == PatternSwitchTiming::atOnce)
+    if (pendingPattern >= 0 && timing == PatternSwitchTiming::atOnce)
         switchTo (pendingPattern, false, pattern, b, report);
 }
 
