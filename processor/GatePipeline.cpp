@@ -130,10 +130,18 @@ void GatePipeline::process (float* left, float* right, int numSamples, double sa
 
     if (! transport.has_value() || left == nullptr)
     {
-        // No clock runs: a switch waits for a block that plays, a restart has nothing to restart.
+        // No clock runs, so there is no boundary to wait for: a switch takes effect at once, and
+        // a restart has nothing to restart.
         for (int i = 0; i < numCues; ++i)
-            if (cues[i].pattern != PatternCue::restart)
-                pendingPattern = cues[i].pattern;
+            if (const int chosen = cues[i].pattern; chosen >= 0 && chosen < PatternStorage::numPatterns)
+            {
+                pendingPattern = -1;
+                if (chosen != engine.playingPattern.get())
+                {
+                    engine.playingPattern.set (chosen);
+                    report.patternSwitched = true;
+                }
+            }
         return;
     }
 

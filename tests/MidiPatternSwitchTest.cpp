@@ -141,6 +141,18 @@ TEST (MidiPatternSwitch, TheRestartKeyPlaysAPatternStillWaitingForItsBoundary)
     EXPECT_EQ (found[1], 9000 + step + delay);
 }
 
+TEST (MidiPatternSwitch, WithoutATempoFromTheHostASwitchTakesEffectAtOnce)
+{
+    // A host that reports no tempo or position: the gate stands still, so there is no boundary
+    // to wait for, and the pattern (and the host's PatternSelect) follows the key at once.
+    MidiRig rig (512, PatternSwitchTiming::endOfPattern);
+    rig.r.beforeBlock = [] (korvane::testing::TestPlayHead& head, juce::int64, int) { head.position = juce::nullopt; };
+    rig.note (100, 39);
+    rig.r.render (512);
+    EXPECT_EQ (rig.r.processor.getPlayingPattern(), 3);
+    EXPECT_EQ (rig.r.processor.getSelectedPattern(), 3);
+}
+
 TEST (MidiPatternSwitch, OnlyPatternKeysOnTheChosenChannelSwitch)
 {
     struct Case { int channelSetting; juce::MidiMessage message; int playing; };

@@ -20,8 +20,12 @@ void MidiActivityLight::setLit (bool shouldBeLit)
 
 void MidiActivityLight::paint (juce::Graphics& g)
 {
-    const auto area = getLocalBounds().toFloat().reduced (1.0f);
-    const float lamp = area.getHeight() * 0.5f;
+    // The lamp and the word, centred as one.
+    const auto bounds = getLocalBounds().toFloat().reduced (1.0f);
+    const float lamp = bounds.getHeight() * 0.5f;
+    const juce::Font font (bounds.getHeight() * 0.7f, juce::Font::bold);
+    const float width = juce::jmin (bounds.getWidth(), lamp * 1.6f + font.getStringWidthFloat ("MIDI") + 2.0f);
+    const auto area = bounds.withSizeKeepingCentre (width, bounds.getHeight());
     const auto lampArea = juce::Rectangle<float> (lamp, lamp).withCentre ({ area.getX() + lamp * 0.75f, area.getCentreY() });
 
     g.setColour (lit ? palette::green : palette::charcoal.brighter (0.3f));
@@ -30,7 +34,7 @@ void MidiActivityLight::paint (juce::Graphics& g)
     g.drawEllipse (lampArea, 1.0f);
 
     g.setColour (lit ? juce::Colours::white : textColour);
-    g.setFont (juce::Font (area.getHeight() * 0.7f, juce::Font::bold));
+    g.setFont (font);
     g.drawText ("MIDI", area.withTrimmedLeft (lamp * 1.6f).toNearestInt(), juce::Justification::centredLeft, false);
 }
 

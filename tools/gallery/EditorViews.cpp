@@ -56,7 +56,20 @@ struct View
     const char* name;
     void (*beforeOpening) (KorvaneAudioProcessor&);
     void (*afterOpening) (MainEditorComponent&);
+    bool korvaneMidi = false;   // the editor of Korvane MIDI, its MIDI light lit by a pattern key
 };
+
+// A pattern key played into the processor, as a host's MIDI track plays it.
+void playPatternKey (KorvaneAudioProcessor& p)
+{
+    p.setPlayConfigDetails (2, 2, 48000.0, 256);
+    p.prepareToPlay (48000.0, 256);
+    juce::AudioBuffer<float> buffer (2, 256);
+    buffer.clear();
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::noteOn (1, 37, (juce::uint8) 100), 0);
+    p.processBlock (buffer, midi);
+}
 
 void expert (KorvaneAudioProcessor& p) { p.setInternalValue ("viExpertModeIsActive", 1.0); }
 void nothing (KorvaneAudioProcessor&) {}
@@ -72,6 +85,7 @@ const View views[] = {
     { "save-dialog", nothing, [] (MainEditorComponent& m) { m.showSaveDialog(); } },
     { "info-screen", nothing, [] (MainEditorComponent& m) { m.openInfoScreen(); } },
     { "resizing", nothing, [] (MainEditorComponent& m) { m.resizeStarted(); } },
+    { "midi", [] (KorvaneAudioProcessor& p) { expert (p); p.setInternalValue ("viPatternCommandTabContent", 0); }, none, true },
 };
 
 void writePng (const juce::Image& image, const juce::File& file)
@@ -122,13 +136,21 @@ void editorViews (const juce::File& folder)
     for (int height : { 540, 864 })
         for (const auto& view : views)
         {
-            KorvaneAudioProcessor processor { thisPlugin::setup() };
+            auto setup = thisPlugin::setup();
+            if (view.korvaneMidi)
+            {
+                setup.identity.name = "Korvane MIDI";
+                setup.identity.playsPatternsFromMidi = true;
+            }
+            KorvaneAudioProcessor processor { std::move (setup) };
             processor.setEditorCurrentHeight (height);
             view.beforeOpening (processor);
             std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditorIfNeeded());
             auto& main = dynamic_cast<KorvaneAudioProcessorEditor&> (*editor).getMainComponent();
             feedDisplays (main);
             view.afterOpening (main);
+            if (view.korvaneMidi)
+                playPatternKey (processor);
             main.refreshTick();
 
             const auto name = "editor-" + juce::String (view.name) + "-" + juce::String (editor->getWidth()) + "x"
