@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
+#include <thread>
 
 using namespace korvane;
 using korvane::testing::GateRenderer;
@@ -267,4 +269,37 @@ TEST (MidiPatternSwitch, KorvaneAndKorvaneMidiReadEachOthersStates)
     KorvaneAudioProcessor midi3 (korvaneMidi());
     ASSERT_TRUE (midi3.restoreState (fromMidi.getData(), (int) fromMidi.getSize()));
     EXPECT_TRUE (midi3.getMidiPatternSettings() == chosen) << "and takes them from a state of its own";
+}
+
+TEST (MidiPatternSwitch, SettingsStateAndTheLightWhileAudioRuns)
+{
+    // The audio thread plays pattern keys and restarts while the message thread changes the MIDI
+    // settings, reads the light's count and what plays, and saves the state, as an editor and
+    // a host do.
+    MidiRig rig (256, PatternSwitchTiming::nextStep);
+    std::atomic<bool> stop { false };
+    std::thread audio ([&]
+    {
+        for (int block = 0; block < 400 && ! stop.load(); ++block)
+        {
+            rig.r.midiEvents.clear();
+            rig.note (rig.r.position + block % 256, 36 + block % 9);
+            rig.r.render (256);
+        }
+    });
+    std::uint32_t seen = 0;
+    for (int i = 0; i < 200; ++i)
+    {
+        auto s = rig.r.processor.getMidiPatternSettings();
+        s.timing = static_cast<PatternSwitchTiming> (i % numPatternSwitchTimings);
+        s.channel = i % 2 == 0 ? MidiPatternSettings::omni : 1;
+        rig.r.processor.setMidiPatternSettings (s);
+        seen = std::max (seen, rig.r.processor.getAcceptedMidiCount());
+        EXPECT_GE (rig.r.processor.getPlayingPattern(), 0);
+        juce::MemoryBlock state;
+        rig.r.processor.getStateInformation (state);
+    }
+    stop = true;
+    audio.join();
+    EXPECT_GT (rig.r.processor.getAcceptedMidiCount(), 0u);
 }
