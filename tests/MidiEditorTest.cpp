@@ -2,22 +2,16 @@
 // and the MIDI settings in the settings menu. Korvane itself shows neither.
 #include "entry/ThisPlugin.h"
 #include "EditorTestSupport.h"
+#include "KorvaneMidiSetup.h"
 
 #include <thread>
 
 using namespace korvane;
+using korvane::testing::korvaneMidi;
 using namespace testsupport;
 
 namespace
 {
-ProcessorSetup korvaneMidi()
-{
-    auto setup = thisPlugin::setup();
-    setup.identity.name = "Korvane MIDI";
-    setup.identity.playsPatternsFromMidi = true;
-    return setup;
-}
-
 std::vector<int> tickedMidiItems (const juce::PopupMenu& menu)
 {
     std::vector<int> ids;

@@ -2,6 +2,7 @@
 // switch timing names, sample-exactly and whatever the host's block size; the restart key starts
 // the pattern over at its note. At 120 BPM and 48 kHz a step is 6000 samples, a beat 24000.
 #include "GateRenderer.h"
+#include "KorvaneMidiSetup.h"
 
 #include <gtest/gtest.h>
 
@@ -10,19 +11,12 @@
 #include <thread>
 
 using namespace korvane;
+using korvane::testing::korvaneMidi;
 using korvane::testing::GateRenderer;
 
 namespace
 {
 constexpr juce::int64 step = 6000, beat = 24000, bar = 96000;
-
-ProcessorSetup korvaneMidi()
-{
-    auto setup = thisPlugin::setup();
-    setup.identity.name = "Korvane MIDI";
-    setup.identity.playsPatternsFromMidi = true;
-    return setup;
-}
 
 // Pattern A silent (NoSteps), pattern B as it comes: ShortSteps that open the gate at the start
 // of every step and close it before the step ends.

@@ -2,16 +2,14 @@
 // settings menu.
 #include "entry/ThisPlugin.h"
 #include "WindowDriver.h"
+#include "../KorvaneMidiSetup.h"
 
 using namespace korvane;
 using namespace windowtest;
 
 TEST (MidiLightInAWindow, AClickOpensTheMidiSettings)
 {
-    auto setup = thisPlugin::setup();
-    setup.identity.name = "Korvane MIDI";
-    setup.identity.playsPatternsFromMidi = true;
-    KorvaneAudioProcessor processor { std::move (setup) };
+    KorvaneAudioProcessor processor { korvane::testing::korvaneMidi() };
     EditorOnScreen screen (processor);
     screen.window().setSize (960, 540);
     auto& main = screen.main();
