@@ -67,6 +67,7 @@ void MainEditorComponent::updateMidiLight()
         midiLightOffTime = t + lightTime;
     }
     midiLight->setLit (t < midiLightOffTime);
+    midiLight->setWarning (! processor.receivesTempo());
 }
 
 juce::PopupMenu MainEditorComponent::buildMidiMenu() const

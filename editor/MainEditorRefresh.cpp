@@ -158,7 +158,10 @@ void MainEditorComponent::updateTransportLabels()
         time = twoDigits (wholeMinutes) + ":" + twoDigits ((int) (60.0 * (minutes - wholeMinutes)));
     }
     timeLabel->setText (time, juce::dontSendNotification);
-    bpmLabel->setText (juce::String (PlainNumber::formatFixed (displayBpm > 0.0 ? displayBpm : 0.0, 2)) + " BPM",
+    // A host that gives no tempo (Korvane MIDI's LV2 with its MIDI port left unconnected, a JACK
+    // host with no timebase) leaves the gate standing: the tempo field says so.
+    bpmLabel->setText (processor.receivesTempo() ? juce::String (PlainNumber::formatFixed (displayBpm > 0.0 ? displayBpm : 0.0, 2)) + " BPM"
+                                                 : juce::String ("NO TEMPO"),
                        juce::dontSendNotification);
 
     if (now() - changedEntityTime > 1000)

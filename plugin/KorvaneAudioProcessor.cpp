@@ -102,7 +102,10 @@ namespace
     // The framework's position record as plain data, fields the host left out marked absent.
     // Filled in place: copied as a whole after its fields were written one by one, the record
     // would stall the processor on every block.
-    void fillReport (const juce::AudioPlayHead::PositionInfo& info, HostPositionReport& r) noexcept
+    // Korvane's LV2 wrapper gives the start of the bar only where it made the position from the
+    // host's bar and beat in the bar (tools/juce-patches): a position that counts every bar in
+    // the current meter.
+    void fillReport (const juce::AudioPlayHead::PositionInfo& info, bool lv2, HostPositionReport& r) noexcept
     {
         r.isPlaying = info.getIsPlaying();
         if (const auto bpm = info.getBpm()) r.bpm = *bpm;
@@ -114,6 +117,7 @@ namespace
             r.timeSigNumerator = sig->numerator;
             r.timeSigDenominator = sig->denominator;
         }
+        r.ppqCountsBarsInCurrentMeter = lv2 && info.getPpqPositionOfLastBarStart().hasValue();
     }
 }
 
@@ -137,7 +141,7 @@ void KorvaneAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
         const auto position = hostPlayHead->getPosition();
         HostPositionReport report;
         if (position.hasValue())
-            fillReport (*position, report);
+            fillReport (*position, wrapperType == juce::AudioProcessor::wrapperType_LV2, report);
         return hostTransport.resolve (position.hasValue() ? &report : nullptr, sampleRate, numSamples);
     }();
 
@@ -146,6 +150,10 @@ void KorvaneAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
     float* right = (! mono && channels > 1) ? buffer.getWritePointer (1) : nullptr;
     if (left == nullptr)
         transport.reset();
+    // Written only when it changes: the editor reads it, and a store on every block would be a
+    // locked operation.
+    if (tempoFromHost.load (std::memory_order_relaxed) != transport.has_value())
+        tempoFromHost.store (transport.has_value(), std::memory_order_relaxed);
 
     const int numCues = identity.playsPatternsFromMidi ? readPatternCues (midi, numSamples) : 0;
 

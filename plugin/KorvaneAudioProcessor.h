@@ -99,6 +99,9 @@ public:
     bool isHostPlaying() const noexcept { return controls.hostPlaying.load(); }
     double getBpm() const noexcept { return bpmInUse.load (std::memory_order_relaxed); }
     double getPpqPosition() const noexcept { return ppqPosition.load (std::memory_order_relaxed); }
+    // False while the host gives no usable tempo (none at all, 0, or not a number): the gate
+    // then stands open. True until the first block says otherwise.
+    bool receivesTempo() const noexcept { return tempoFromHost.load (std::memory_order_relaxed); }
 
     // "Follow Host Position" (off by default): while the host plays, a loop or a relocation of
     // its transport moves the pattern to the host's position. Switching it on re-anchors the
@@ -269,6 +272,7 @@ private:
     std::atomic<int> currentStep { 0 };
     std::atomic<double> bpmInUse { -1.0 };
     std::atomic<double> ppqPosition { 0.0 };
+    std::atomic<bool> tempoFromHost { true };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KorvaneAudioProcessor)
 };

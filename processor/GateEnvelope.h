@@ -26,6 +26,14 @@ public:
     // Minimum lengths: 2 ms of attack, 4 ms of decay and release.
     void setSampleRate (double sampleRate) noexcept;
 
+    // Silent and idle, as before any note.
+    void reset() noexcept
+    {
+        state = State::Idle;
+        level = 0.0f;
+        slope = 0.0f;
+    }
+
     // A step's note is due. type is the step's code (never NoStep), previousType the code of the
     // step that was triggered before it, samplesPerStep the clock's whole-sample step length.
     void noteDue (float type, float volume, float previousType, int samplesPerStep, const Shape& shape) noexcept;

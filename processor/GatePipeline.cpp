@@ -142,6 +142,10 @@ void GatePipeline::process (float* left, float* right, int numSamples, double sa
                     report.patternSwitched = true;
                 }
             }
+        // Without a tempo the gate stands still and lets the signal through; the gains, mute
+        // all, bypass, the effects and the meters work as ever.
+        if (left != nullptr && numSamples > 0)
+            playWithoutClock (left, right, numSamples);
         return;
     }
 
@@ -158,11 +162,15 @@ void GatePipeline::process (float* left, float* right, int numSamples, double sa
         relocated = jumpDetector.update (*transport, sampleRate, numSamples);
     else
         jumpDetector.reset();
-    clock.updateClock (transport->bpm, transport->ppqPosition, sampleRate, triplet, relocated);
+    relocated = clock.updateClock (transport->bpm, transport->ppqPosition, sampleRate, triplet, relocated);
     // Playback starts with the step at the host's position sounding, whichever step the clock
     // last played while the host stood still (auto-run keeps it counting).
     if (report.transport.startedPlaying)
         clock.forgetTriggeredStep();
+    // Where playback starts, or the clock is moved, in the middle of a step, that step's note
+    // sounds as it would have by then.
+    if (report.transport.startedPlaying || relocated)
+        catchUpPending = true;
     const bool running = report.transport.running;
 
     // The count is read before the receiver, so a display attached in between is seen as new
@@ -172,13 +180,7 @@ void GatePipeline::process (float* left, float* right, int numSamples, double sa
 
     if (receivers.display != nullptr)
     {
-        if (attachment != displayAttachment || ! displayToldRunning || running != displayRunning)
-        {
-            receivers.display->setRunning (running);
-            displayAttachment = attachment;
-            displayToldRunning = true;
-            displayRunning = running;
-        }
+        tellDisplayRunning (*receivers.display, attachment, running);
         receivers.display->setSamplesPerBeat ((float) clock.getSamplesPerBeat());
         if (report.transport.startedPlaying)
             receivers.display->restartCycle();
@@ -203,8 +205,42 @@ void GatePipeline::process (float* left, float* right, int numSamples, double sa
         runCued (left, right, numSamples, pattern, b, held, report.transport.startedPlaying, cues, numCues, report);
 }
 
+void GatePipeline::tellDisplayRunning (WaveDisplayReceiver& display, unsigned attachment, bool running) noexcept
+{
+    if (attachment != displayAttachment || ! displayToldRunning || running != displayRunning)
+    {
+        display.setRunning (running);
+        displayAttachment = attachment;
+        displayToldRunning = true;
+        displayRunning = running;
+    }
+}
+
+void GatePipeline::playWithoutClock (float* left, float* right, int numSamples) noexcept
+{
+    const bool mono = right == nullptr;
+    monoBlock = mono;
+    const Pattern& pattern = patterns[std::clamp (engine.playingPattern.get(), 0, PatternStorage::numPatterns - 1)];
+
+    const unsigned attachment = feeds.waveDisplay.attachmentCount();
+    const BlockUse receivers (feeds);
+    if (receivers.display != nullptr)
+        tellDisplayRunning (*receivers.display, attachment, false);
+
+    BlockSettings b = readBlockSettings (mono, pattern.isTriplet());
+    b.running = false;
+    refreshDrive();
+
+    BlockReceivers held;
+    held.inputMeter = receivers.inputMeter;
+    held.outputMeter = receivers.outputMeter;
+    held.display = receivers.display;
+    held.feeding = receivers.inputMeter != nullptr || receivers.outputMeter != nullptr || receivers.display != nullptr;
+    runSamples (left, right, 0, numSamples, pattern, b, held, false, false);
+}
+
 void GatePipeline::runSamples (float* left, float* right, int from, int to, const Pattern& pattern, const BlockSettings& b,
-                               const BlockReceivers& receivers, bool markFirstBeat) noexcept
+                               const BlockReceivers& receivers, bool markFirstBeat, bool clockRuns) noexcept
 {
     const bool mono = right == nullptr;
     const bool feeding = receivers.feeding;
@@ -212,7 +248,16 @@ void GatePipeline::runSamples (float* left, float* right, int from, int to, cons
     {
         const int count = std::min (chunkSize, to - start);
         Chunk chunk;
-        runClock (pattern, b, count, chunk);
+        if (clockRuns)
+        {
+            runClock (pattern, b, count, chunk);
+        }
+        else
+        {
+            // Not running, the gate is not applied and its levels are not read.
+            std::fill_n (chunk.beatMark, count, false);
+            std::fill_n (chunk.gateLevel, count, 0.0f);
+        }
         if (start == 0 && markFirstBeat)
             chunk.beatMark[0] = true;
 
@@ -299,6 +344,26 @@ GatePipeline::BlockSettings GatePipeline::readBlockSettings (bool mono, bool tri
     return b;
 }
 
+void GatePipeline::catchUpNote (GateEnvelope& env, const StepClock::Sample& step, bool sounds, int S,
+                                const GateEnvelope::Shape& shape) noexcept
+{
+    // The note as if it had been played when it was due: from silence, with nothing before it,
+    // run through the samples since. Past its end the gate is simply closed. A step is at most a
+    // few seconds at any tempo a song uses; beyond that the note starts now.
+    env.reset();
+    if (! sounds)
+        return;
+    constexpr int longestCatchUp = 1 << 21;
+    env.noteDue (step.stepType, step.stepVolume, StepCode::noStep, S, shape);
+    float scratch[chunkSize];
+    for (int left = step.samplesLate > longestCatchUp ? 0 : step.samplesLate; left > 0;)
+    {
+        const int n = std::min (left, chunkSize);
+        env.advanceRun (step.stepType, step.stepVolume, step.stepType, S, shape, scratch, n);
+        left -= n;
+    }
+}
+
 void GatePipeline::runClock (const Pattern& pattern, const BlockSettings& b, int count, Chunk& chunk) noexcept
 {
     const int S = clock.getSamplesPerStepInt();
@@ -310,8 +375,17 @@ void GatePipeline::runClock (const Pattern& pattern, const BlockSettings& b, int
     {
         const auto step = clock.advance (pattern, b.timeOffset, b.swing);
         chunk.beatMark[i] = step.beatMark;
-        if (step.noteDue && (step.stepType == StepCode::shortStep || step.stepType == StepCode::longStep
-                             || step.stepType == StepCode::stepLink))
+        const bool sounds = step.stepType == StepCode::shortStep || step.stepType == StepCode::longStep
+                            || step.stepType == StepCode::stepLink;
+        if (step.noteDue && catchUpPending)
+        {
+            catchUpPending = false;
+            if (step.samplesLate > 0)
+                catchUpNote (env, step, sounds, S, b.shape);
+            else if (sounds)
+                env.noteDue (step.stepType, step.stepVolume, step.previousTriggeredType, S, b.shape);
+        }
+        else if (step.noteDue && sounds)
             env.noteDue (step.stepType, step.stepVolume, step.previousTriggeredType, S, b.shape);
         chunk.gateLevel[i] = env.advance (step.stepType, step.stepVolume, clock.getLastTriggeredType(), S, b.shape);
         clock.tick();

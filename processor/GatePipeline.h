@@ -47,7 +47,8 @@ public:
     };
 
     // right is null for a mono instance. transport is empty when the host gave no usable
-    // position; the block then stays untouched and no clock state changes.
+    // position; the gate then stands open (as when it is not running) and no clock state
+    // changes, while the gains, mute all, bypass, the effects and the displays work as ever.
     // The report is filled in place: returned by value, its flags would be gathered into a
     // register through memory on every block, which stalls the processor.
     // cues (numCues of them, in the order of their samples, each within the block) switch or
@@ -101,6 +102,9 @@ private:
     static void feedDisplays (MeterReceiver* inputMeter, MeterReceiver* outputMeter, WaveDisplayReceiver* display,
                               const Chunk& chunk, int count, bool muteAll) noexcept;
     void runClock (const Pattern& pattern, const BlockSettings& b, int count, Chunk& chunk) noexcept;
+    // Sets the envelope to where the step's note, due samplesLate samples ago, would be now.
+    static void catchUpNote (GateEnvelope& env, const StepClock::Sample& step, bool sounds, int samplesPerStep,
+                             const GateEnvelope::Shape& shape) noexcept;
     template <bool mono, bool feeding>
     void runAudio (float* left, float* right, int count, const BlockSettings& b, Chunk& chunk) noexcept;
     template <bool mono, bool gated>
@@ -115,7 +119,10 @@ private:
     // The block's samples from `from` to `to`, chunk by chunk, playing `pattern`.
     struct BlockReceivers;
     void runSamples (float* left, float* right, int from, int to, const Pattern& pattern, const BlockSettings& b,
-                     const BlockReceivers& receivers, bool markFirstBeat) noexcept;
+                     const BlockReceivers& receivers, bool markFirstBeat, bool clockRuns = true) noexcept;
+    // A block with no tempo from the host: everything but the gate, which stands open.
+    void playWithoutClock (float* left, float* right, int numSamples) noexcept;
+    void tellDisplayRunning (WaveDisplayReceiver& display, unsigned attachment, bool running) noexcept;
     // Plays the block between the cues: each cue taken at its sample, each switch landing on
     // its boundary.
     void runCued (float* left, float* right, int numSamples, const Pattern*& pattern, BlockSettings& b,
@@ -148,6 +155,8 @@ private:
     StereoEcho echo;
 
     int pendingPattern = -1;          // chosen by a cue, waiting for its boundary
+    bool catchUpPending = false;      // playback started or the clock moved: the next note due
+                                      // sounds as it would have since its step began
     bool monoBlock = false;           // the block being processed is mono
 
     double storedSampleRate = 0.0;

@@ -32,6 +32,13 @@ bool HostTransportResolver::derivePpq (const HostPositionReport& report, double 
     return false;
 }
 
+double HostTransportResolver::continued() const noexcept
+{
+    if (! last.isPlaying)
+        return last.ppqPosition;
+    return lastSampleRate > 0.0 ? last.ppqPosition + (double) lastBlockLength * last.bpm / (60.0 * lastSampleRate) : std::nan ("");
+}
+
 std::optional<HostTransport> HostTransportResolver::resolve (const HostPositionReport* report, double sampleRate, int blockLength) noexcept
 {
     if (report != nullptr && report->bpm.has_value())
@@ -42,9 +49,15 @@ std::optional<HostTransport> HostTransportResolver::resolve (const HostPositionR
             double ppq = 0.0;
             if (derivePpq (*report, bpm, sampleRate, ppq))
             {
+                if (report->ppqCountsBarsInCurrentMeter && report->ppqPosition.has_value())
+                    ppq = barQuarters.count (*report, ppq, known ? continued() : std::nan (""));
+                else
+                    barQuarters.forget();
                 last = { report->isPlaying, bpm, ppq, report->timeInSamples.has_value(), report->timeInSamples.value_or (0), true };
                 known = true;
                 lastBlockLength = blockLength;
+                lastSampleRate = sampleRate;
+                barQuarters.blockPassed (blockLength);
                 return last;
             }
         }
@@ -61,6 +74,8 @@ std::optional<HostTransport> HostTransportResolver::resolve (const HostPositionR
             last.ppqPosition = advanced;
     }
     lastBlockLength = blockLength;
+    lastSampleRate = sampleRate;
+    barQuarters.blockPassed (blockLength);
     return last;
 }
 

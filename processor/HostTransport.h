@@ -1,5 +1,7 @@
 #pragma once
 
+#include "processor/BarQuarterCounter.h"
+
 #include <cstdint>
 #include <optional>
 
@@ -17,6 +19,9 @@ struct HostPositionReport
     std::optional<std::int64_t> barCount;
     int timeSigNumerator = 0;
     int timeSigDenominator = 0;
+    // The position counts every bar in the current meter (it was made from the bar number and
+    // the beat in the bar): the resolver counts the quarters of the bars that pass instead.
+    bool ppqCountsBarsInCurrentMeter = false;
 };
 
 // A usable transport for one block: a finite positive tempo and a finite position in quarter notes.
@@ -39,6 +44,8 @@ struct HostTransport
 // - Once a host has given a position, a block without one continues from the last known
 //   transport, advanced by the previous block's length when it was playing (hosts that send
 //   the position only when the transport changes).
+// - A position counted in bars of the current meter keeps counting quarter notes through meter
+//   changes while the host plays on (BarQuarterCounter).
 // - Before any usable position there is none, and the block passes untouched.
 class HostTransportResolver
 {
@@ -51,9 +58,14 @@ private:
     // stalls the processor on every block.
     static bool derivePpq (const HostPositionReport& report, double bpm, double sampleRate, double& ppq) noexcept;
 
+    // Where the last block's transport has taken the host by the start of this block.
+    double continued() const noexcept;
+
     bool known = false;
     HostTransport last;
+    BarQuarterCounter barQuarters;
     int lastBlockLength = 0;
+    double lastSampleRate = 0.0;
 };
 
 } // namespace korvane

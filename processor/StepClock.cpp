@@ -44,13 +44,25 @@ namespace
     }
 }
 
-void StepClock::updateClock (double bpm, double ppqPosition, double sampleRate, bool triplet, bool relocated) noexcept
+bool StepClock::updateClock (double bpm, double ppqPosition, double sampleRate, bool triplet, bool relocated) noexcept
 {
     const double previousAnchor = anchorPpq, previousStep = samplesPerStep;
     bool reanchored = false;
 
     // Read before it is cleared: the clearing exchange is a locked operation, rarely needed.
     const bool resync = controls.resyncRequested.load (std::memory_order_relaxed) && controls.resyncRequested.exchange (false);
+
+    // A tempo change while the clock runs re-anchors at the host's position. Where the host has
+    // moved the position at the change (its bar lines stay where they were, while the clock had
+    // counted at the old tempo, say through a ramp), the steps start afresh from the new place,
+    // as after a jump: otherwise a step index that fell back would keep every note silent until
+    // the pattern wrapped.
+    if (! relocated && ! resync && tempoInUse > 0.0 && bpm != tempoInUse && samplesPerBeat > 0.0)
+    {
+        const double reached = previousAnchor + (double) samplesSinceAnchor / samplesPerBeat;
+        relocated = std::abs (ppqPosition - reached) > relocationThreshold;
+    }
+
     if (bpm != tempoInUse || std::isnan (tempoInUse) || resync || relocated)
     {
         relocationPending = relocated;
@@ -68,6 +80,7 @@ void StepClock::updateClock (double bpm, double ppqPosition, double sampleRate, 
         samplesBeforeRecheck = 0;
         swingOfDelay = -1.0f;
     }
+    return relocated;
 }
 
 void StepClock::regrid (double sampleRate, int newStepsPerBeat) noexcept

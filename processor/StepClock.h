@@ -29,8 +29,10 @@ public:
 
     // Once per block: re-anchor if needed, then derive the block's step lengths. relocated
     // re-anchors at the host's position too; the step found there plays as a new step unless
-    // its note has just been played.
-    void updateClock (double bpm, double ppqPosition, double sampleRate, bool triplet, bool relocated = false) noexcept;
+    // its note has just been played. A tempo change re-anchors at the host's position, and where
+    // that is not where the clock had got to, it counts as relocated. Returns whether the block
+    // was relocated.
+    bool updateClock (double bpm, double ppqPosition, double sampleRate, bool triplet, bool relocated = false) noexcept;
 
     struct Sample
     {
@@ -40,6 +42,7 @@ public:
         float stepVolume = 0.0f;
         bool noteDue = false;         // the step's note is due now (NoStep notes included)
         float previousTriggeredType = 0.0f; // type of the step triggered before this note
+        int samplesLate = 0;          // how long ago the note was due (the clock came in mid-step)
         bool beatMark = false;
     };
 
@@ -98,6 +101,10 @@ public:
     float getLastTriggeredType() const noexcept { return lastTriggeredType; }
     double getAnchorPpq() const noexcept { return anchorPpq; }
     std::int64_t getSamplesSinceAnchor() const noexcept { return samplesSinceAnchor; }
+
+    // A tempo change that moves the position by more than this (beats) from where the clock had
+    // counted to is a relocation. Hosts round positions to 1/1920 of a beat or so.
+    static constexpr double relocationThreshold = 1.0 / 32.0;
 
     // Sample counts beyond this are held here so that every integer conversion stays defined
     // at absurdly slow tempos.
@@ -227,9 +234,11 @@ inline StepClock::Sample StepClock::advance (const Pattern& pattern, float timeO
             swingOfDelay = swing;
             swingDelay = swingDelayFor (swing);
         }
-        if (positionInStep >= (currentStep % 2 != 0 ? swingDelay : 0))
+        const int noteStart = currentStep % 2 != 0 ? swingDelay : 0;
+        if (positionInStep >= noteStart)
         {
             s.noteDue = true;
+            s.samplesLate = positionInStep - noteStart;
             s.previousTriggeredType = lastTriggeredType;
             lastTriggeredStep = currentStep;
             lastTriggeredType = s.stepType;

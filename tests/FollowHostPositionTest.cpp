@@ -165,13 +165,14 @@ TEST (FollowHostPosition, WithTheOptionOffTheLoopDriftsAwayFromThePattern)
 
 TEST (FollowHostPosition, ARelocationIntoTheMiddleOfAStepLandsOnThatStep)
 {
-    // After 1 beat the host jumps to 2.625 beats: the middle of step 10 (0-based).
+    // After 1 beat the host jumps to 2.5625 beats: a quarter into step 10 (0-based), whose
+    // note sounds on there, as it would have by then.
     struct Case { Report report; bool follow; int stepAfterJump; juce::int64 nextNote; };
     const Case cases[] = {
-        { Report::ppqAndSamples, true, 10, 3000 },   // step 11 begins where the host reaches 2.75 beats
-        { Report::ppqOnly, true, 10, 3000 },
-        { Report::samplesOnly, true, 10, 3000 },
-        { Report::roundedPpqAndSamples, true, 10, 3000 },
+        { Report::ppqAndSamples, true, 10, 4500 },   // step 11 begins where the host reaches 2.75 beats
+        { Report::ppqOnly, true, 10, 4500 },
+        { Report::samplesOnly, true, 10, 4500 },
+        { Report::roundedPpqAndSamples, true, 10, 4500 },
         { Report::ppqAndSamples, false, 4, 6000 },   // the pattern carries on from step 4
     };
     for (const auto& c : cases)
@@ -181,7 +182,7 @@ TEST (FollowHostPosition, ARelocationIntoTheMiddleOfAStepLandsOnThatStep)
         r.processor.setFollowHostPosition (c.follow);
         r.beforeBlock = [&c] (TestPlayHead& head, juce::int64 pos, int)
         {
-            const auto hostSample = pos < 24000 ? pos : pos - 24000 + 63000;
+            const auto hostSample = pos < 24000 ? pos : pos - 24000 + 61500;
             head.position = positionAt (c.report, hostSample, pos / 400);
         };
         const auto out = r.render (24000 + 12000)[0];

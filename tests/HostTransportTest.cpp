@@ -1,6 +1,6 @@
 // What real hosts send: no play head, positions without ppq or tempo, positions only in some
-// blocks. The gate keeps time whenever a usable transport can be had, and otherwise leaves the
-// audio exactly as it came.
+// blocks, positions counted in bars of the current meter. The gate keeps time whenever a usable
+// transport can be had, and otherwise stands open while the gains, mute all and the effects work.
 #include "GateRenderer.h"
 
 #include <gtest/gtest.h>
@@ -44,38 +44,66 @@ float largestDifferenceFromFullTransport (std::function<juce::Optional<PositionI
     return largest;
 }
 
-bool passesUntouched (juce::AudioPlayHead* head, std::function<void (GateRenderer&)> prepare = {})
+// Renders 20 blocks with the given play head (none when null) and returns both channels.
+std::vector<std::vector<float>> renderWith (juce::AudioPlayHead* head, const std::function<void (GateRenderer&)>& prepare)
 {
     GateRenderer r;
     everythingOn (r);
+    r.set ("EchoActive", 0.0f); // the echo would carry the first blocks' differences on
     if (prepare) prepare (r);
     r.processor.setPlayHead (head);
-    juce::AudioBuffer<float> buffer (2, 512), original (2, 512);
+    r.processor.seedOutputNoise (7);
+    std::vector<std::vector<float>> out (2);
+    juce::AudioBuffer<float> buffer (2, 512);
     juce::MidiBuffer midi;
     for (int block = 0; block < 20; ++block)
     {
         for (int c = 0; c < 2; ++c)
             for (int i = 0; i < 512; ++i)
                 buffer.setSample (c, i, testSignal (c, block * 512 + i));
-        original.makeCopyOf (buffer);
         r.processor.processBlock (buffer, midi);
         for (int c = 0; c < 2; ++c)
-            if (std::memcmp (buffer.getReadPointer (c), original.getReadPointer (c), 512 * sizeof (float)) != 0)
-                return false;
+            out[(size_t) c].insert (out[(size_t) c].end(), buffer.getReadPointer (c), buffer.getReadPointer (c) + 512);
     }
-    return true;
-}
+    return out;
 }
 
-TEST (HostTransport, WithoutAPlayHeadOrAUsableTempoTheBlockIsBitIdentical)
+// Without a usable tempo the gate stands open, as when it is not running, and the rest works:
+// the output equals that of a host that is stopped with auto-run off; mute all silences it, the
+// output gain scales it.
+std::string gateStandsOpen (juce::AudioPlayHead* head)
 {
-    EXPECT_TRUE (passesUntouched (nullptr));
+    TestPlayHead stopped;
+    stopped.position = TestPlayHead::playingAt (120.0, 0.0, false);
+    const auto notRunning = [] (GateRenderer& r) { r.processor.setInternalValue ("viAutoRunInStopMode", false); };
+    const auto expected = renderWith (&stopped, notRunning);
+    const auto open = renderWith (head, {});
+    const auto muted = renderWith (head, [] (GateRenderer& r) { r.set ("MuteAll", 1.0f); });
+    const auto quieter = renderWith (head, [] (GateRenderer& r) { r.set ("OutputGain", 0.0f); }); // -24 dB
+    for (size_t c = 0; c < 2; ++c)
+        for (size_t i = 0; i < expected[c].size(); ++i)
+        {
+            const auto where = " at sample " + std::to_string (i) + " of channel " + std::to_string (c);
+            if (std::abs (open[c][i] - expected[c][i]) > 1.0e-6f)
+                return "not as a gate that is not running: " + std::to_string (open[c][i]) + " for " + std::to_string (expected[c][i]) + where;
+            if (std::abs (muted[c][i]) > noiseBound)
+                return "not silent with mute all" + where;
+            if (std::abs (quieter[c][i]) > std::abs (open[c][i]) * 0.1f + 2.0f * noiseBound)
+                return "not quieter with the output gain down" + where;
+        }
+    return {};
+}
+} // namespace
+
+TEST (HostTransport, WithoutAPlayHeadOrAUsableTempoTheGateStandsOpenAndTheRestWorks)
+{
+    EXPECT_EQ (gateStandsOpen (nullptr), "");
 
     for (double bpm : { 0.0, -120.0, std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity() })
     {
         TestPlayHead head;
         head.position = TestPlayHead::playingAt (bpm, 0.0);
-        EXPECT_TRUE (passesUntouched (&head)) << "tempo " << bpm;
+        EXPECT_EQ (gateStandsOpen (&head), "") << "tempo " << bpm;
     }
 
     TestPlayHead noTempo; // what plug-in validators send
@@ -83,10 +111,10 @@ TEST (HostTransport, WithoutAPlayHeadOrAUsableTempoTheBlockIsBitIdentical)
     info.setIsPlaying (true);
     info.setPpqPosition (0.0);
     noTempo.position = info;
-    EXPECT_TRUE (passesUntouched (&noTempo));
+    EXPECT_EQ (gateStandsOpen (&noTempo), "");
 
     TestPlayHead noPosition;
-    EXPECT_TRUE (passesUntouched (&noPosition));
+    EXPECT_EQ (gateStandsOpen (&noPosition), "");
 }
 
 TEST (HostTransport, APositionWithoutPpqTakesItFromTheTimeInSamplesOrTheBar)
@@ -148,4 +176,65 @@ TEST (HostTransport, BlocksWithoutAPositionContinueFromTheLastKnownTransport)
     // The last block of 512-sample blocks over 24000 samples starts at sample 23552.
     EXPECT_NEAR (r.processor.getPpqPosition(), 23552.0 / 24000.0, 1.0e-9);
     EXPECT_EQ (r.processor.getBpm(), 120.0);
+}
+
+namespace
+{
+// A report as an LV2 host gives it through Korvane's wrapper: the bar and the beat in it, the
+// position counted in the bar's meter from the start, the host's time in samples.
+HostPositionReport barReport (std::int64_t frame, bool playing, std::int64_t bar, double beatInBar, int num, int den, double bpm = 120.0)
+{
+    HostPositionReport r;
+    r.isPlaying = playing;
+    r.bpm = bpm;
+    r.timeInSamples = frame;
+    r.barCount = bar;
+    r.timeSigNumerator = num;
+    r.timeSigDenominator = den;
+    r.ppqPosition = (double) bar * num * 4.0 / den + beatInBar * 4.0 / den;
+    r.ppqCountsBarsInCurrentMeter = true;
+    return r;
+}
+} // namespace
+
+TEST (HostTransport, APositionCountedInTheCurrentMeterCountsQuarterNotesWhileTheHostPlaysOn)
+{
+    // 120 BPM at 48 kHz in blocks of 24000 samples (half a bar of 4/4 each): 4/4 for bars 0-3,
+    // 3/4 for bars 4-6, 7/8 from bar 7. Quarter notes from the start: bar 4 at 16, bar 7 at 25,
+    // bar 9 at 32.
+    struct Case
+    {
+        const char* what;
+        std::vector<std::pair<int, HostPositionReport>> reports; // block index, report
+        int block;                                                // the block read
+        double quarters;                                          // where it is
+    };
+    const std::vector<Case> cases {
+        { "reported at the start and in 3/4", { { 0, barReport (0, true, 0, 0, 4, 4) }, { 16, barReport (384000, true, 4, 0, 3, 4) },
+                                                { 18, barReport (432000, true, 4, 2, 3, 4) } }, 18, 18.0 },
+        { "reported at the meter changes", { { 0, barReport (0, true, 0, 0, 4, 4) }, { 16, barReport (384000, true, 4, 0, 3, 4) },
+                                             { 25, barReport (600000, true, 7, 0, 7, 8) }, { 26, barReport (624000, true, 7, 2, 7, 8) } }, 26, 26.0 },
+        { "no report between the start and bar 9", { { 0, barReport (0, true, 0, 0, 4, 4) }, { 32, barReport (768000, true, 9, 0, 7, 8) } }, 32, 32.0 },
+        { "a jump starts the count afresh", { { 0, barReport (0, true, 0, 0, 4, 4) }, { 16, barReport (384000, true, 4, 0, 3, 4) },
+                                              { 20, barReport (960000, true, 10, 0, 7, 8) } }, 20, 35.0 },
+        { "stopped and started where it stopped", { { 0, barReport (0, true, 0, 0, 4, 4) }, { 16, barReport (384000, false, 4, 0, 3, 4) },
+                                                    { 20, barReport (384000, true, 4, 0, 3, 4) } }, 20, 16.0 },
+        { "located while stopped", { { 0, barReport (0, true, 0, 0, 4, 4) }, { 16, barReport (384000, false, 4, 0, 3, 4) },
+                                     { 20, barReport (456000, true, 5, 0, 3, 4) } }, 20, 15.0 },
+    };
+    for (const auto& c : cases)
+    {
+        HostTransportResolver resolver;
+        std::optional<HostTransport> t;
+        for (int block = 0; block <= c.block; ++block)
+        {
+            const HostPositionReport* report = nullptr;
+            for (const auto& [at, r] : c.reports)
+                if (at == block)
+                    report = &r;
+            t = resolver.resolve (report, 48000.0, 24000);
+        }
+        ASSERT_TRUE (t.has_value());
+        EXPECT_DOUBLE_EQ (t->ppqPosition, c.quarters) << c.what;
+    }
 }

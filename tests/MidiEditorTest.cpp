@@ -2,6 +2,7 @@
 // and the MIDI settings in the settings menu. Korvane itself shows neither.
 #include "entry/ThisPlugin.h"
 #include "EditorTestSupport.h"
+#include "GateRenderer.h"
 #include "KorvaneMidiSetup.h"
 
 #include <thread>
@@ -98,4 +99,38 @@ TEST (MidiOnTheMainScreen, TheSettingsMenuSetsKeyTimingAndChannel)
     EXPECT_EQ (s.timing, PatternSwitchTiming::atOnce);
     EXPECT_EQ (s.channel, 10);
     EXPECT_EQ (tickedMidiItems (e.main.buildMidiMenu()), (std::vector<int> { 1048, 1200, 1310 }));
+}
+
+TEST (MidiOnTheMainScreen, WithoutATempoFromTheHostTheScreenSaysSo)
+{
+    // An LV2 host that leaves Korvane MIDI's MIDI input unconnected sends it no tempo either:
+    // the MIDI light glows orange and says why, the tempo field says NO TEMPO; a block with a
+    // tempo puts both back.
+    KorvaneAudioProcessor processor { korvaneMidi() };
+    processor.setPlayConfigDetails (2, 2, 48000.0, 256);
+    processor.prepareToPlay (48000.0, 256);
+    LiveEditor e (processor);
+    auto* light = dynamic_cast<MidiActivityLight*> (e.main.findControl ("MIDI"));
+    ASSERT_NE (light, nullptr);
+    const auto bpmText = [&e]
+    {
+        auto* label = dynamic_cast<juce::Label*> (e.main.findControl ("BPM Label"));
+        return label != nullptr ? label->getText() : juce::String ("(no tempo field)");
+    };
+
+    playNote (processor, 50); // no play head at all
+    e.main.refreshTick();
+    EXPECT_TRUE (light->isWarning());
+    EXPECT_TRUE (light->getTooltip().contains ("no tempo from the host"));
+    EXPECT_EQ (bpmText(), "NO TEMPO");
+
+    korvane::testing::TestPlayHead head;
+    head.position = korvane::testing::TestPlayHead::playingAt (120.0, 0.0);
+    processor.setPlayHead (&head);
+    playNote (processor, 50);
+    e.main.refreshTick();
+    EXPECT_FALSE (light->isWarning());
+    EXPECT_FALSE (light->getTooltip().contains ("no tempo"));
+    EXPECT_EQ (bpmText(), "120.00 BPM");
+    processor.setPlayHead (nullptr);
 }

@@ -116,7 +116,8 @@ TEST (StepClock, SwingTimeOffsetAndDawTimingOffsetDelayTheNotes)
         { "swing 1 delays odd steps by half a step", 1.0f, 0.5f, 0, { 0, 9000, 12000, 21000 } },
         { "swing 0.25 (value 0.5) delays odd steps by an eighth of a step", 0.5f, 0.5f, 0, { 0, 6750, 12000, 18750 } },
         { "time offset +1 plays half a step later", 0.0f, 1.0f, 0, { 3000, 9000, 15000, 21000 } },
-        { "time offset -1 plays half a step earlier", 0.0f, 0.0f, 0, { 0, 3000, 9000, 15000, 21000 } },
+        // The first step's note was due half a step before playback began, and has ended.
+        { "time offset -1 plays half a step earlier", 0.0f, 0.0f, 0, { 3000, 9000, 15000, 21000 } },
         { "DAW timing offset of 100 samples", 0.0f, 0.5f, 100, { 100, 6100, 12100, 18100 } },
     };
 
@@ -275,4 +276,61 @@ TEST (StepClock, PressingPlayAlwaysSoundsTheFirstStep)
         EXPECT_NEAR (out[(size_t) (playFrom + 1500)], 1.0f / 16.0f, 1.0e-3f) << "step 1 heard after " << stoppedBlocks << " stopped blocks";
         EXPECT_NEAR (out[(size_t) (playFrom + 6000 + 1500)], 2.0f / 16.0f, 1.0e-3f) << "then step 2";
     }
+}
+
+TEST (StepClock, PlaybackStartedInsideAStepSoundsItsNoteAsItWouldBeByThen)
+{
+    // Short steps, 6000 samples each at 120 BPM: each note sounds for 2700 samples, then
+    // releases. Started 1000 samples into step 3, the gate is where a render from the start is at
+    // that sample, hold and decay included; started 4000 samples in, the note is over and the
+    // gate stays closed until step 4.
+    const auto prepare = [] (GateRenderer& r)
+    {
+        r.setSteps (std::vector<float> (16, shortStep), numberedVolumes());
+        r.set ("Swing", 0.0f);
+    };
+    GateRenderer fromStart;
+    prepare (fromStart);
+    const auto reference = fromStart.render (6 * 6000)[0];
+
+    for (const int into : { 1000, 4000 })
+    {
+        const int startSample = 2 * 6000 + into;
+        GateRenderer r;
+        prepare (r);
+        r.startPpq = startSample / 24000.0;
+        const auto out = r.render (2 * 6000)[0];
+        float largest = 0.0f;
+        for (size_t i = 0; i < out.size(); ++i)
+            largest = std::max (largest, std::abs (out[i] - reference[i + (size_t) startSample]));
+        EXPECT_LE (largest, 1.0e-4f) << "started " << into << " samples into step 3";
+        if (into == 4000)
+        {
+            EXPECT_EQ (GateRenderer::firstAbove (out, 0, 0.001f), 2000) << "closed until step 4";
+        }
+    }
+}
+
+TEST (StepClock, ATempoChangeThatMovesThePositionPlaysOnFromTheHostsStep)
+{
+    // A host that reported a ramp's first tempo until the ramp's end, and then the new tempo,
+    // is further on than the clock that counted at the first tempo: here the clock is at step 15
+    // (3.5 beats) while the host is 0.2 of a step into step 2 of the next bar (4.3 beats), at
+    // 100 BPM (7200 samples a step). The steps follow the host at once: step 2 sounds, step 3
+    // comes on the host's grid, with no silent stretch until the pattern comes round.
+    GateRenderer r (48000.0, 2, 1000);
+    r.setPlainEnvelope();
+    r.setSteps (std::vector<float> (16, shortStep), numberedVolumes());
+    const juce::int64 change = 84000;
+    r.beforeBlock = [&] (TestPlayHead& head, juce::int64 position, int)
+    {
+        head.position = position < change ? TestPlayHead::playingAt (120.0, (double) position / 24000.0)
+                                           : TestPlayHead::playingAt (100.0, 4.3 + (double) (position - change) / 28800.0);
+    };
+    const auto out = r.render (change + 4 * 7200)[0];
+    EXPECT_NEAR (out[(size_t) change + 10], 2.0f / 16.0f, 1.0e-3f) << "step 2 at once";
+    const auto step3 = change + 5760;
+    EXPECT_EQ (GateRenderer::firstAbove (out, step3 - 100, 0.001f), step3);
+    EXPECT_NEAR (out[(size_t) step3 + 300], 3.0f / 16.0f, 1.0e-3f);
+    EXPECT_NEAR (out[(size_t) step3 + 7200 + 300], 4.0f / 16.0f, 1.0e-3f);
 }

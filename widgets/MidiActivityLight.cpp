@@ -18,6 +18,24 @@ void MidiActivityLight::setLit (bool shouldBeLit)
     repaint();
 }
 
+void MidiActivityLight::setWarning (bool noTempo)
+{
+    if (noTempo == warning)
+        return;
+    warning = noTempo;
+    if (warning)
+    {
+        usualTooltip = getTooltip();
+        setTooltip ("MIDI: no tempo from the host, so the gate stands still and patterns switch at once. "
+                    "In an LV2 host, connect Korvane MIDI's MIDI input: the host sends its tempo there");
+    }
+    else
+    {
+        setTooltip (usualTooltip);
+    }
+    repaint();
+}
+
 void MidiActivityLight::paint (juce::Graphics& g)
 {
     // The lamp and the word, centred as one.
@@ -28,7 +46,7 @@ void MidiActivityLight::paint (juce::Graphics& g)
     const auto area = bounds.withSizeKeepingCentre (width, bounds.getHeight());
     const auto lampArea = juce::Rectangle<float> (lamp, lamp).withCentre ({ area.getX() + lamp * 0.75f, area.getCentreY() });
 
-    g.setColour (lit ? palette::green : palette::charcoal.brighter (0.3f));
+    g.setColour (lit ? palette::green : warning ? palette::orange : palette::charcoal.brighter (0.3f));
     g.fillEllipse (lampArea);
     g.setColour (juce::Colours::black.withAlpha (0.6f));
     g.drawEllipse (lampArea, 1.0f);

@@ -17,6 +17,10 @@ public:
 
     void setLit (bool shouldBeLit);
     bool isLit() const noexcept { return lit; }
+    // The host gives no tempo (the gate stands still): the lamp glows orange, and the tooltip
+    // says why.
+    void setWarning (bool noTempo);
+    bool isWarning() const noexcept { return warning; }
     void setTextColour (juce::Colour c) { textColour = c; repaint(); }
 
     std::function<void()> onClick;
@@ -26,6 +30,8 @@ public:
 
 private:
     bool lit = false;
+    bool warning = false;
+    juce::String usualTooltip;
     juce::Colour textColour { juce::Colours::lightgrey };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MidiActivityLight)

@@ -4,6 +4,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include "HostCheckSupport.h"
+#include "HostTimeline.h"
 #include "tools/X11WindowManagerAtoms.h"
 
 #include <atomic>
@@ -431,6 +432,8 @@ int main (int argc, char** argv)
                 checkInstance (*plugin, true);
             if (plugin != nullptr && expected.takesMidi)
                 checkMidiSwitchesPattern (*plugin, false, [&] { return load (format, bundle.getFullPathName()); });
+            if (plugin != nullptr && ! expected.takesMidi)
+                checkTimeline ([&] { return load (format, bundle.getFullPathName()); });
             auto saved = load (format, bundle.getFullPathName());
             auto opened = load (format, bundle.getFullPathName());
             if (saved != nullptr && opened != nullptr)
@@ -460,6 +463,8 @@ int main (int argc, char** argv)
                 checkInstance (*plugin, false);
             if (plugin != nullptr && expected.takesMidi)
                 checkMidiSwitchesPattern (*plugin, true, [&] { return load (format, uri); });
+            if (plugin != nullptr && ! expected.takesMidi)
+                checkTimeline ([&] { return load (format, uri); });
             auto saved = load (format, uri);
             auto opened = load (format, uri);
             if (saved != nullptr && opened != nullptr)
