@@ -163,6 +163,11 @@ void GatePipeline::process (float* left, float* right, int numSamples, double sa
     else
         jumpDetector.reset();
     relocated = clock.updateClock (transport->bpm, transport->ppqPosition, sampleRate, triplet, relocated);
+    // A host that rounds its positions: the anchor is narrowed down with each block.
+    if (clock.getSamplesSinceAnchor() == 0)
+        anchorRefiner.anchored (*transport, sampleRate);
+    else if (double refined = clock.getAnchorPpq(); anchorRefiner.refine (*transport, refined))
+        clock.moveAnchor (refined);
     // Playback starts with the step at the host's position sounding, whichever step the clock
     // last played while the host stood still (auto-run keeps it counting).
     if (report.transport.startedPlaying)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "processor/AnchorRefiner.h"
 #include "processor/CrxFoldbackDistortion.h"
 #include "processor/EngineParameters.h"
 #include "processor/GateEnvelope.h"
@@ -146,6 +147,7 @@ private:
     TransportFollower follower;
     HostJumpDetector jumpDetector;
     StepClock clock;
+    AnchorRefiner anchorRefiner;
     GateEnvelope envelope;
     NoiseSource noise;
 

@@ -46,6 +46,7 @@ void GatePipeline::takeCue (const PatternCue& cue, PatternSwitchTiming timing, c
         if (pendingPattern >= 0)
             switchTo (pendingPattern, true, pattern, b, report);
         clock.restartPattern();
+        anchorRefiner.forget();
         return;
     }
     if (cue.pattern < 0 || cue.pattern >= PatternStorage::numPatterns)

@@ -62,6 +62,14 @@ public:
     // The steps are laid out for triplets or not from the next sample on, at the same anchor.
     void setTriplet (bool triplet) noexcept;
 
+    // The anchor's position, known more closely (AnchorRefiner): the grid moves by a few samples
+    // at most, without a step played again.
+    void moveAnchor (double ppq) noexcept
+    {
+        anchorPpq = ppq;
+        samplesBeforeRecheck = 0;
+    }
+
     // The pattern starts over: its first step begins on the next sample, as after a jump of the
     // host's position to the start of a bar.
     void restartPattern() noexcept;

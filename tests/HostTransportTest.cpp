@@ -238,3 +238,37 @@ TEST (HostTransport, APositionCountedInTheCurrentMeterCountsQuarterNotesWhileThe
         EXPECT_DOUBLE_EQ (t->ppqPosition, c.quarters) << c.what;
     }
 }
+
+TEST (HostTransport, APositionRoundedByTheHostStillPutsTheStepsOnItsSampleGrid)
+{
+    // A host that gives quarter notes rounded to the nearest 1/1920 of a beat (6.25 samples at
+    // 120 BPM), with its exact time in samples, started at odd samples: after the first beat
+    // every step begins within a sample of the host's own sample for it.
+    for (const juce::int64 start : { 100003, 77777, 12345 })
+    {
+        GateRenderer r;
+        r.setPlainEnvelope();
+        std::vector<float> volumes;
+        for (int s = 0; s < 16; ++s)
+            volumes.push_back ((float) (s + 1) / 16.0f);
+        r.setSteps (std::vector<float> (16, 0.375f), volumes);
+        r.beforeBlock = [start] (TestPlayHead& head, juce::int64 pos, int)
+        {
+            const auto hostSample = start + pos;
+            PositionInfo info;
+            info.setBpm (120.0);
+            info.setIsPlaying (true);
+            info.setTimeInSamples (hostSample);
+            info.setPpqPosition (std::round ((double) hostSample / 24000.0 * 1920.0) / 1920.0);
+            head.position = info;
+        };
+        const auto out = r.render (4 * 24000)[0];
+        for (auto step = start / 6000 + 5; step * 6000 < start + 4 * 24000 - 6000; ++step)
+        {
+            const auto expected = step * 6000 - start;
+            const auto found = GateRenderer::firstAbove (out, expected - 100, 0.001f);
+            EXPECT_LE (std::abs (found - expected), 1) << "step at host sample " << step * 6000 << ", started at " << start;
+            EXPECT_NEAR (out[(size_t) expected + 300], (float) (step % 16 + 1) / 16.0f, 1.0e-3f);
+        }
+    }
+}

@@ -27,7 +27,7 @@ public:
         info.setBpm (map.tempoAt (frame).bpm);
         info.setTimeInSamples (frame);
         info.setTimeInSeconds ((double) frame / timeline::sampleRate);
-        info.setPpqPosition (q);
+        info.setPpqPosition (roundsPosition ? std::round (q * 1920.0) / 1920.0 : q);
         info.setPpqPositionOfLastBarStart (q - bar.quartersIn);
         info.setBarCount (bar.bar);
         info.setTimeSignature (TimeSignature { (int) bar.meter->beatsPerBar, bar.meter->beatUnit });
@@ -37,6 +37,7 @@ public:
     const Timeline& map;
     int64_t frame = 0;
     bool playing = false;
+    bool roundsPosition = false;   // to the nearest 1/1920 of a beat, as Ardour gives VST3 plug-ins
 };
 
 // Sets the tests' pattern (TimelineGrid.h) through the host's parameters.
@@ -58,10 +59,11 @@ void setCountingPattern (juce::AudioPluginInstance& plugin)
 // Plays the host samples `hostSamples` (a jump in them is a loop or a locate), playing from
 // `playFrom` on; the output's onsets.
 std::vector<std::pair<int64_t, int>> play (juce::AudioPluginInstance& plugin, const Timeline& map,
-                                           const std::vector<int64_t>& hostSamples, size_t playFrom)
+                                           const std::vector<int64_t>& hostSamples, size_t playFrom, bool rounded = false)
 {
     constexpr int block = 512;
     TimelinePlayHead head (map);
+    head.roundsPosition = rounded;
     plugin.setPlayHead (&head);
     plugin.setPlayConfigDetails (2, 2, timeline::sampleRate, block);
     plugin.prepareToPlay (timeline::sampleRate, block);
@@ -147,6 +149,22 @@ void checkTimeline (const std::function<std::unique_ptr<juce::AudioPluginInstanc
             host.insert (host.end(), again.begin(), again.end());
         }
         expectOnGrid ("a loop played three times", steady.grid (0, (int64_t) host.size() - 512), play (*plugin, steady, host, 0));
+    }
+
+    // Positions rounded to 1/1920 of a beat, played from an odd sample: from the second beat on,
+    // every step within a sample of the host's grid.
+    if (auto plugin = load())
+    {
+        const int64_t from = 100003;
+        std::vector<int64_t> host (8 * 512, from);
+        const auto played = straight (from, 4 * 24000);
+        host.insert (host.end(), played.begin(), played.end());
+        auto expected = steady.grid (from + 24000, from + 4 * 24000 - 1024);
+        for (auto& onset : expected)
+            onset.first += 8 * 512 - from;
+        auto found = play (*plugin, steady, host, 8 * 512, true);
+        found.erase (found.begin(), std::find_if (found.begin(), found.end(), [&] (const auto& f) { return f.first > expected.front().first - 100; }));
+        expectOnGrid ("positions rounded to 1/1920 beat, from an odd sample", expected, found);
     }
 }
 } // namespace hostcheck
