@@ -39,7 +39,10 @@ void CrxStepVolumeSlider::mouseUp (const juce::MouseEvent& e)   { juce::Slider::
 
 void CrxStepVolumeSlider::mouseDrag (const juce::MouseEvent& e)
 {
-    if (isEnabled())
+    // A drag that has left the slider sideways is a stroke across the other sliders (the main
+    // screen sets each to the pointer's height): this one keeps the height it had when the
+    // pointer left it, and follows again only when the pointer comes back over it.
+    if (isEnabled() && e.position.x >= 0.0f && e.position.x < (float) getWidth())
         juce::Slider::mouseDrag (e);
 }
 

@@ -130,6 +130,7 @@ TEST (StepStrokeInAWindow, AStrokeAcrossVolumeSlidersSetsEachToThePointersHeight
 
     const auto after = volumes (processor);
     EXPECT_EQ (after[0], before[0]);
+    EXPECT_NEAR (after[1], expected[0], 0.03) << "the first slider keeps the height the stroke left it at";
     for (int s = 2; s <= 7; ++s)
         EXPECT_NEAR (after[(size_t) s], expected[(size_t) s - 1], 0.03) << "slider " << s + 1;
     for (int s = 8; s < 16; ++s)
@@ -138,4 +139,32 @@ TEST (StepStrokeInAWindow, AStrokeAcrossVolumeSlidersSetsEachToThePointersHeight
     clickCentreOf (screen.live.button ("UNDO"));
     main.refreshTick();
     EXPECT_EQ (volumes (processor), before) << "one UNDO takes the stroke back whole";
+}
+
+TEST (StepStrokeInAWindow, TheFirstSliderOfAStrokeKeepsItsHeightWhileThePointerMovesOnElsewhere)
+{
+    // Pressed at the bottom of step 1's slider, dragged flat to step 8, then up while over
+    // step 8: step 1 stays at the bottom, steps 2 to 7 too, step 8 ends near the top.
+    KorvaneAudioProcessor processor { thisPlugin::setup() };
+    EditorOnScreen screen (processor);
+    screen.window().setSize (960, 540);
+    auto& main = screen.main();
+    const auto at = [&main] (int step, double proportion)
+    {
+        auto& slider = main.getStepVolumeSlider (step);
+        const auto track = slider.getLookAndFeel().getSliderLayout (slider).sliderBounds;
+        return main.getLocalPoint (&slider, juce::Point<int> (slider.getWidth() / 2, track.getBottom() - juce::roundToInt (proportion * track.getHeight())));
+    };
+    std::vector<juce::Point<int>> path;
+    for (int s = 0; s <= 7; ++s)
+        path.push_back (at (s, 0.05));
+    for (const double up : { 0.3, 0.6, 0.95 })
+        path.push_back (at (7, up));
+    stroke (main, path);
+    main.refreshTick();
+
+    const auto after = volumes (processor);
+    for (int s = 0; s <= 6; ++s)
+        EXPECT_NEAR (after[(size_t) s], 0.05, 0.03) << "slider " << s + 1;
+    EXPECT_NEAR (after[7], 0.95, 0.03) << "slider 8";
 }
