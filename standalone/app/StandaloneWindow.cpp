@@ -51,6 +51,17 @@ public:
     }
 
     TransportBar& getBar() noexcept { return bar; }
+
+    // Makes the editor, with the bar, as large as fits the given size (never below its smallest);
+    // the window follows it.
+    void fitWithin (int width, int height)
+    {
+        if (editor == nullptr)
+            return;
+        const int h = editorHeightFitting (width, height);
+        if (h < editor->getHeight())
+            editor->setSize (juce::roundToInt ((float) h * KorvaneAudioProcessorEditor::aspectRatio), h);
+    }
     void inputChanged() { showInputLabel(); }
     juce::Rectangle<int> getMinimumSize() const { return minimumSize(); }
 
@@ -237,9 +248,24 @@ StandaloneWindow::StandaloneWindow (const juce::String& title, StandaloneParts p
     setResizable (true, false);
     updateSizeLimits();
     addKeyListener (this);
+    fitOnScreen();
     centreWithSize (getWidth(), getHeight());
     setVisible (true);
     setDesktopWindowTitle (*this, title);
+}
+
+void StandaloneWindow::fitOnScreen()
+{
+    // A size remembered from a larger screen: the window opens as large as the screen it opens
+    // on holds, its title bar and its status line on the screen. The frame and title bar the
+    // window manager adds are not known before the window shows; room is left for them.
+    const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
+    if (display == nullptr || content == nullptr)
+        return;
+    constexpr int frameAllowance = 64;
+    const auto area = display->userArea;
+    if (getWidth() > area.getWidth() || getHeight() > area.getHeight() - frameAllowance)
+        content->fitWithin (area.getWidth(), area.getHeight() - frameAllowance);
 }
 
 StandaloneWindow::~StandaloneWindow()

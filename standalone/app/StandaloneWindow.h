@@ -52,6 +52,7 @@ private:
     // The window manager's size limits take the window's frame as part of the window; the
     // smallest size is given with the frame added, once the frame is known.
     void updateSizeLimits();
+    void fitOnScreen();
     void inputFileFinished (const LoopedInputLoader::Outcome& outcome);
 
     StandaloneParts parts;

@@ -11,9 +11,13 @@ namespace windowtest
 
 struct StandaloneOnScreen
 {
-    StandaloneOnScreen()
+    // rememberedEditorHeight: the editor's height the processor remembers (from a larger
+    // screen, say); 0 for its own.
+    explicit StandaloneOnScreen (int rememberedEditorHeight = 0)
     {
         folder.createDirectory();
+        if (rememberedEditorHeight > 0)
+            processor.setEditorCurrentHeight (rememberedEditorHeight);
         window = std::make_unique<korvane::StandaloneWindow> (
             "Korvane", korvane::StandaloneParts { processor, deviceManager, transport, file, engine, settings });
     }

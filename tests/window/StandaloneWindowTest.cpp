@@ -220,3 +220,17 @@ TEST (StandaloneWindow, DraggingTheTempoIsHalfABpmAPixelFinerWithShiftAndTheMess
     EXPECT_NE (app.transport.getTempo(), 90.0) << "the taps set a tempo";
     EXPECT_EQ (message.getText(), "TEMPO: " + TypedTempo::describe (app.transport.getTempo()));
 }
+
+TEST (StandaloneWindow, ASizeRememberedFromALargerScreenOpensOnThisOne)
+{
+    // The editor's height remembered on a 3840x2160 screen; this display is 1920x1080.
+    StandaloneOnScreen app (1208);
+    deliverPostedMessages();
+    const auto area = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->userArea;
+    auto* peer = app.window->getPeer();
+    ASSERT_NE (peer, nullptr);
+    const auto onScreen = peer->getFrameSize().addedTo (peer->getBounds());
+    EXPECT_TRUE (area.contains (onScreen)) << onScreen.toString() << " on " << area.toString();
+    EXPECT_GE (app.editor().getHeight(), app.editor().getConstrainer().getMinimumHeight());
+    EXPECT_LT (app.editor().getHeight(), 1208);
+}
