@@ -101,7 +101,8 @@ public:
 
     //==================================================================== status line
     void setStatusTransient (const juce::String& text);
-    void setStatusLasting (const juce::String& text);
+    // A message that the pointer does not replace, for three seconds or as long as given.
+    void setStatusLasting (const juce::String& text, int milliseconds = 3000);
     juce::String getStatusText() const { return statusLine.getText(); }
     bool isStatusLocked() const noexcept { return statusLocked; }
 
@@ -191,6 +192,8 @@ public:
 
     // "Reveal User Presets Folder": the folder in the file manager, or where it is.
     void revealPresetsFolder();
+    // A path as the user reads it: the home folder as "~".
+    static juce::String pathForReading (const juce::File& f);
 
 private:
     // A press on a step button or a step-volume slider and the drag that follows it.
@@ -299,6 +302,7 @@ private:
     bool statusLocked = false;
     bool statusShowsTooltip = false;   // the text is the tooltip of the control under the mouse
     juce::int64 statusLockedTime = 0;
+    int statusLockedFor = 3000;        // milliseconds a lasting message stays
     juce::int64 changedEntityTime = 0;
 
     // Refresh state

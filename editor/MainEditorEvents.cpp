@@ -25,10 +25,11 @@ void MainEditorComponent::setStatusTransient (const juce::String& text)
     statusLine.setText (text, juce::dontSendNotification);
 }
 
-void MainEditorComponent::setStatusLasting (const juce::String& text)
+void MainEditorComponent::setStatusLasting (const juce::String& text, int milliseconds)
 {
     statusLocked = true;
     statusLockedTime = now();
+    statusLockedFor = milliseconds;
     statusShowsTooltip = false;
     statusLine.setText (text, juce::dontSendNotification);
 }

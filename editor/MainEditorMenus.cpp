@@ -188,6 +188,14 @@ void MainEditorComponent::toggleAutoRunInStopMode()
     processor.setInternalValue ("viAutoRunInStopMode", juce::var (autoRun));
 }
 
+juce::String MainEditorComponent::pathForReading (const juce::File& f)
+{
+    const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+    if (f == home || ! f.isAChildOf (home))
+        return f.getFullPathName();
+    return "~/" + f.getRelativePathFrom (home);
+}
+
 void MainEditorComponent::revealPresetsFolder()
 {
     const auto folder = processor.getPresetsFolder();
@@ -196,9 +204,15 @@ void MainEditorComponent::revealPresetsFolder()
     folderOpener.open (folder, [this, folder] (bool opened)
     {
         if (opened)
+        {
             setStatusTransient ("OK: user presets folder shown in the file manager !");
-        else
-            setStatusLasting ("PRESETS FOLDER: no file manager could be opened, the folder is " + folder.getFullPathName());
+            return;
+        }
+        // The path first, with the home folder as "~", so that the status line shows it whole at
+        // any size; the whole path goes to the clipboard, to paste into a file chooser or a
+        // terminal. It stays for ten seconds.
+        juce::SystemClipboard::copyTextToClipboard (folder.getFullPathName());
+        setStatusLasting ("PRESETS FOLDER: " + pathForReading (folder) + " (copied to the clipboard; no file manager opened)", 10000);
     });
 }
 

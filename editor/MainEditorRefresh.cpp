@@ -86,7 +86,7 @@ void MainEditorComponent::expireStatus()
     const auto t = now();
     if (statusLocked)
     {
-        if (t - statusLockedTime > 3000)
+        if (t - statusLockedTime > statusLockedFor)
         {
             statusLine.setText ({}, juce::dontSendNotification);
             statusLocked = false;

@@ -119,8 +119,15 @@ TEST (FolderOpener, TheStatusLineSaysWhereTheFolderIsWhenNoFileManagerOpens)
     {
         juce::dispatchNextMessageOnSystemQueue (true);
         juce::Thread::sleep (5);
-        shown = e.status().contains (processor.getPresetsFolder().getFullPathName());
+        shown = e.status().startsWith ("PRESETS FOLDER: ");
     }
-    EXPECT_TRUE (shown) << e.status();
-    EXPECT_TRUE (e.status().startsWith ("PRESETS FOLDER: ")) << e.status();
+    // The path comes first, the home folder as "~" (the tests' home is a temporary folder), so
+    // the status line shows it whole; it stays for ten seconds.
+    const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+    const auto readable = "~/" + processor.getPresetsFolder().getRelativePathFrom (home);
+    EXPECT_TRUE (e.status().startsWith ("PRESETS FOLDER: " + readable + " (copied to the clipboard")) << e.status();
+    EXPECT_TRUE (processor.getPresetsFolder().isAChildOf (home));
+    juce::Thread::sleep (3500);
+    e.main.refreshTick();
+    EXPECT_TRUE (e.status().startsWith ("PRESETS FOLDER: ")) << "still there after 3.5 seconds";
 }
