@@ -31,7 +31,13 @@ public:
 
         bar.setUseFileInput (parts.engine.getInput() == StandaloneEngine::Input::file);
         showInputLabel();
-        bar.onPlayStateChanged = [this] { parts.settings.setPlaying (parts.transport.isPlaying()); parts.settings.save(); };
+        bar.onPlayStateChanged = [this]
+        {
+            parts.settings.setPlaying (parts.transport.isPlaying());
+            parts.settings.save();
+            if (parts.engine.getInput() == StandaloneEngine::Input::file)
+                bar.showMessage (whatPlays(), false);
+        };
         bar.onTempoChanged = [this] { parts.settings.setTempo (parts.transport.getTempo()); };
         bar.onInputChanged = [this] (bool useFile) { chooseInput (useFile); };
         bar.onOpenFile = [this] { chooseFile(); };
@@ -193,13 +199,32 @@ private:
     void showWhatPlays (bool useFile)
     {
         showInputLabel();
-        if (useFile)
-            bar.showMessage ("Playing " + parts.file.getFile().getFileName() + " in a loop", false);
-        else if (auto* device = parts.deviceManager.getCurrentAudioDevice())
-            bar.showMessage ("Playing the input of " + device->getName(), false);
-        else
+        if (! useFile && parts.deviceManager.getCurrentAudioDevice() == nullptr)
             bar.showMessage ("Device input: no audio device is open, choose one in Audio Settings", true);
+        else
+            bar.showMessage (whatPlays(), false);
     }
+
+public:
+    // What is heard now, in words: the file loops only while the transport plays (from bar 1
+    // at Play), and a file opened while it plays comes in on the next bar line; the device's
+    // input always plays through.
+    juce::String whatPlays (bool newFileWaitsForTheBar = false) const
+    {
+        if (parts.engine.getInput() == StandaloneEngine::Input::file)
+        {
+            const auto name = parts.file.getFile().getFileName();
+            if (! parts.transport.isPlaying())
+                return "Stopped: press Play to play " + name + " in a loop from bar 1";
+            return newFileWaitsForTheBar ? name + " comes in at the next bar, then plays in a loop"
+                                         : "Playing " + name + " in a loop";
+        }
+        if (auto* device = parts.deviceManager.getCurrentAudioDevice())
+            return "Playing the audio input of " + device->getTypeName() + " (" + device->getName() + ")";
+        return "Device input: no audio device is open, choose one in Audio Settings";
+    }
+
+private:
 
     void chooseFile()
     {
@@ -315,7 +340,8 @@ void StandaloneWindow::inputFileFinished (const LoopedInputLoader::Outcome& outc
     else if (outcome.isError)
         content->getBar().setUseFileInput (parts.engine.getInput() == StandaloneEngine::Input::file);
     content->inputChanged();
-    showMessage (outcome.message, outcome.isError);
+    // A file chosen while the transport plays waits for the next bar line.
+    showMessage (outcome.selected ? content->whatPlays (parts.transport.isPlaying()) : outcome.message, outcome.isError);
 }
 
 void StandaloneWindow::showMessage (const juce::String& text, bool isError)

@@ -124,7 +124,14 @@ TEST (StandaloneWindow, SwitchingTheInputSaysWhatPlaysNow)
 
     input.setSelectedId (2, juce::sendNotificationSync);
     EXPECT_EQ (app.engine.getInput(), StandaloneEngine::Input::file);
-    EXPECT_TRUE (message.getText().contains ("drumloop.wav in a loop")) << message.getText();
+    EXPECT_TRUE (message.getText().startsWith ("Stopped: press Play to play drumloop.wav in a loop")) << message.getText();
+
+    // Play and Stop say what is heard.
+    auto& play = app.find<juce::Button> ("Play");
+    clickCentreOf (play);
+    EXPECT_EQ (message.getText(), "Playing drumloop.wav in a loop");
+    clickCentreOf (play);
+    EXPECT_TRUE (message.getText().startsWith ("Stopped: ")) << message.getText();
 
     input.setSelectedId (1, juce::sendNotificationSync);
     EXPECT_EQ (app.engine.getInput(), StandaloneEngine::Input::device);
