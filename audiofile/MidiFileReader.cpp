@@ -1,4 +1,5 @@
 #include "audiofile/MidiFileReader.h"
+#include "audiofile/InputFile.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -127,24 +128,11 @@ std::optional<MidiFileContents> readMidiFile (const void* data, size_t size, juc
     return contents;
 }
 
-std::optional<MidiFileContents> readMidiFile (const juce::File& file, juce::String& problem)
+std::optional<MidiFileContents> readMidiFile (const juce::File& file, juce::String& problem, FileIdentity* identity)
 {
-    if (! file.existsAsFile())
-    {
-        problem = "there is no such file";
-        return std::nullopt;
-    }
-    if (file.getSize() > largestMidiFile)
-    {
-        problem = "it is larger than a MIDI file can be (16 MB)";
-        return std::nullopt;
-    }
     juce::MemoryBlock bytes;
-    if (! file.loadFileAsData (bytes))
-    {
-        problem = "it cannot be read";
+    if (! readSmallFile (file, largestMidiFile, "a MIDI file", bytes, problem, identity))
         return std::nullopt;
-    }
     return readMidiFile (bytes.getData(), bytes.getSize(), problem);
 }
 

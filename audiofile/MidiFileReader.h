@@ -10,6 +10,8 @@
 namespace korvane
 {
 
+struct FileIdentity;
+
 // A channel message of a Standard MIDI File, placed both in the file's musical time (quarter
 // notes from its start) and in its clock time (seconds, through the file's tempo map).
 struct MidiFileEvent
@@ -29,9 +31,10 @@ struct MidiFileContents
 };
 
 // Reads a Standard MIDI File of format 0 or 1 with its time in ticks per quarter note. A file
-// that is missing, too large, not a MIDI file, damaged, of format 2 or timed in SMPTE frames is
-// refused: nothing is returned and `problem` says why, in words for the user.
-std::optional<MidiFileContents> readMidiFile (const juce::File& file, juce::String& problem);
+// that is missing, not a regular file (a folder, a pipe, a device), too large, not a MIDI file,
+// damaged, of format 2 or timed in SMPTE frames is refused: nothing is returned and `problem`
+// says why, in words for the user. `identity`, when given, receives which file was read.
+std::optional<MidiFileContents> readMidiFile (const juce::File& file, juce::String& problem, FileIdentity* identity = nullptr);
 std::optional<MidiFileContents> readMidiFile (const void* data, size_t size, juce::String& problem);
 
 // The largest file read: a MIDI file of a song is a few hundred kilobytes at most.

@@ -2,22 +2,8 @@
 #include "render/RenderJob.h"
 #include "audiofile/AudioFileOpener.h"
 
-#include <sys/stat.h>
-
 namespace korvane
 {
-
-namespace
-{
-    // Whether two paths name the same file (also through links).
-    bool isSameFile (const juce::File& a, const juce::File& b)
-    {
-        struct stat sa {}, sb {};
-        if (stat (a.getFullPathName().toRawUTF8(), &sa) != 0 || stat (b.getFullPathName().toRawUTF8(), &sb) != 0)
-            return a == b;
-        return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
-    }
-}
 
 RenderStep fileError (std::string message) { return RenderFailure { RenderExit::fileError, std::move (message) }; }
 RenderStep usageError (std::string message) { return RenderFailure { RenderExit::usageError, std::move (message) }; }
@@ -36,33 +22,33 @@ RenderStep openRenderInput (const RenderOptions& options, RenderInput& input)
 
     const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (juce::String (options.inputPath));
     input.file = file;
-    if (file.isDirectory())
-        return fileError ("cannot read " + quoted (file) + ": it is a folder");
-    if (! file.existsAsFile())
-        return fileError ("cannot read " + quoted (file) + ": no such file");
-    if (! file.hasReadAccess())
-        return fileError ("cannot read " + quoted (file) + ": permission denied");
-    // The header is checked against the file's real length first: the renderer never writes
-    // audio that the input does not hold.
+    // Only a regular file is opened, and its header is checked against its real length first:
+    // the renderer never writes audio that the input does not hold.
     auto opened = openAudioFile (file);
     if (opened.reader == nullptr)
         return fileError ("cannot read " + quoted (file) + ": " + opened.problem.toStdString());
+    input.identity = opened.identity;
     input.reader = std::move (opened.reader);
     input.channels = (int) input.reader->numChannels;
     input.sampleRate = input.reader->sampleRate;
     input.totalSamples = input.reader->lengthInSamples;
-    if (input.channels < 1 || input.channels > 2)
+    if (input.channels > 2)
         return fileError ("cannot render " + quoted (file) + ": it has " + std::to_string (input.channels)
-                          + " channels; only mono and stereo files are supported");
+                          + " channels; only mono and stereo files are rendered");
     return std::nullopt;
 }
 
-RenderStep openRenderOutput (const RenderOptions& options, const RenderInput& input, RenderOutput& output)
+RenderStep openRenderOutput (const RenderOptions& options, const RenderInput& input, const std::vector<ReadFile>& readFiles,
+                             RenderOutput& output)
 {
     const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (juce::String (options.outputPath));
     output.file = file;
-    if (input.file != juce::File() && (file == input.file || isSameFile (file, input.file)))
-        return usageError ("refusing to overwrite the input file " + quoted (input.file) + "; choose another --output");
+    // By identity: the output may name a file the render reads through a link, a hard link or
+    // another spelling of its path.
+    const auto target = FileIdentity::of (file);
+    for (const auto& read : readFiles)
+        if (target == read.identity)
+            return usageError ("refusing to overwrite " + read.role + " " + quoted (read.file) + "; choose another --output");
     if (file.isDirectory())
         return fileError ("cannot write " + quoted (file) + ": it is a folder");
     if (! file.getParentDirectory().isDirectory())

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "audiofile/InputFile.h"
 #include "render/DemoSignal.h"
 #include "render/RenderOptions.h"
 
@@ -8,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace korvane
 {
@@ -26,10 +28,20 @@ RenderStep usageError (std::string message);
 // A file's full path in quotes, as the messages name files.
 std::string quoted (const juce::File& file);
 
+// A file the render reads (the audio input, the --midi file, the --state file): what it is
+// called in a message and which file it is, so that the output never replaces it.
+struct ReadFile
+{
+    std::string role;   // "the input file", "the MIDI file", "the state file"
+    juce::File file;
+    FileIdentity identity;
+};
+
 // What is rendered: an audio file (checked against what it really holds), or the demo.
 struct RenderInput
 {
     juce::File file;
+    FileIdentity identity;
     std::unique_ptr<juce::AudioFormatReader> reader;
     std::unique_ptr<DemoSignal> demo;
     double sampleRate = 48000.0;
@@ -41,7 +53,8 @@ RenderStep openRenderInput (const RenderOptions& options, RenderInput& input);
 
 // Where the result goes: a 32-bit float WAV written to a hidden temporary file beside the
 // output, which replaces the output only once complete, so that an error or an interruption
-// leaves the output as it was. Never the input, also not through a link.
+// leaves the output as it was. Never a file the render reads, also not through a link or under
+// another name of the same file.
 struct RenderOutput
 {
     juce::File file;
@@ -49,7 +62,8 @@ struct RenderOutput
     std::unique_ptr<juce::AudioFormatWriter> writer;
 };
 
-RenderStep openRenderOutput (const RenderOptions& options, const RenderInput& input, RenderOutput& output);
+RenderStep openRenderOutput (const RenderOptions& options, const RenderInput& input, const std::vector<ReadFile>& readFiles,
+                             RenderOutput& output);
 
 // Completes the file and puts it in place of the old one.
 RenderStep finishRenderOutput (RenderOutput& output);

@@ -14,6 +14,9 @@ namespace korvane
 
 namespace
 {
+    // The largest --state file read: a state chunk is a few tens of kilobytes.
+    constexpr juce::int64 largestStateFile = 16 * 1024 * 1024;
+
     void listParameters (KorvaneAudioProcessor& processor, std::ostream& out)
     {
         auto& list = processor.getParameterList();
@@ -42,14 +45,17 @@ namespace
     // A saved state chunk first, then a preset, then the parameters --set names (checked before
     // any file is touched), as indices with their values.
     RenderStep setUpProcessor (KorvaneAudioProcessor& processor, const RenderOptions& options, const ProductIdentity& identity,
-                               std::vector<std::pair<int, float>>& parameterValues)
+                               std::vector<std::pair<int, float>>& parameterValues, std::vector<ReadFile>& readFiles)
     {
         if (! options.statePath.empty())
         {
             const auto stateFile = juce::File::getCurrentWorkingDirectory().getChildFile (juce::String (options.statePath));
+            ReadFile read { "the state file", stateFile, {} };
             juce::MemoryBlock chunk;
-            if (! stateFile.existsAsFile() || stateFile.getSize() > 16 * 1024 * 1024 || ! stateFile.loadFileAsData (chunk))
-                return fileError ("cannot read state file " + quoted (stateFile));
+            juce::String problem;
+            if (! readSmallFile (stateFile, largestStateFile, "a state file", chunk, problem, &read.identity))
+                return fileError ("cannot read state file " + quoted (stateFile) + ": " + problem.toStdString());
+            readFiles.push_back (read);
             // The plug-in's own reader decides, with the limits it applies to what hosts hand it.
             if (! processor.restoreState (chunk.getData(), (int) chunk.getSize()))
                 return fileError ("cannot use " + quoted (stateFile) + ": not a " + identity.name.toStdString()
@@ -197,7 +203,8 @@ int runRenderJob (const std::vector<std::string>& args, std::ostream& out, std::
     }
 
     std::vector<std::pair<int, float>> parameterValues;
-    if (const auto failure = setUpProcessor (*processor, options, environment.identity, parameterValues))
+    std::vector<ReadFile> readFiles;
+    if (const auto failure = setUpProcessor (*processor, options, environment.identity, parameterValues, readFiles))
         return fail (*failure);
 
     applyMidiSettings (*processor, options);
@@ -205,14 +212,18 @@ int runRenderJob (const std::vector<std::string>& args, std::ostream& out, std::
     RenderInput input;
     if (const auto failure = openRenderInput (options, input))
         return fail (*failure);
+    if (input.reader != nullptr)
+        readFiles.push_back ({ "the input file", input.file, input.identity });
 
     double tempo = options.tempo;
     std::unique_ptr<RenderMidiTrack> midiTrack;
     if (! options.midiPath.empty())
     {
         MidiFileContents midiFile;
-        if (const auto failure = readRenderMidi (options, midiFile))
+        ReadFile read;
+        if (const auto failure = readRenderMidi (options, midiFile, read))
             return fail (*failure);
+        readFiles.push_back (read);
         if (! options.tempoGiven)
             tempo = std::clamp (midiFile.firstTempo, 1.0, RenderOptions::maxTempo);
         midiTrack = std::make_unique<RenderMidiTrack> (midiFile, tempo, options.startPosition, input.sampleRate);
@@ -223,7 +234,7 @@ int runRenderJob (const std::vector<std::string>& args, std::ostream& out, std::
         return fail ({ RenderExit::usageError, "the loop is shorter than one sample at this tempo and sample rate" });
 
     RenderOutput output;
-    if (const auto failure = openRenderOutput (options, input, output))
+    if (const auto failure = openRenderOutput (options, input, readFiles, output))
         return fail (*failure);
     if (const auto failure = renderBlocks (*processor, options, input, output, playHead, parameterValues, environment,
                                            midiTrack.get(), err))

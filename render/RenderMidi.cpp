@@ -5,14 +5,15 @@
 namespace korvane
 {
 
-RenderStep readRenderMidi (const RenderOptions& options, MidiFileContents& contents)
+RenderStep readRenderMidi (const RenderOptions& options, MidiFileContents& contents, ReadFile& read)
 {
     const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (juce::String (options.midiPath));
+    read = { "the MIDI file", file, {} };
     juce::String problem;
-    auto read = readMidiFile (file, problem);
-    if (! read.has_value())
+    auto midi = readMidiFile (file, problem, &read.identity);
+    if (! midi.has_value())
         return fileError ("cannot use MIDI file " + quoted (file) + ": " + problem.toStdString());
-    contents = std::move (*read);
+    contents = std::move (*midi);
     return std::nullopt;
 }
 

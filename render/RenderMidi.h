@@ -11,8 +11,9 @@
 namespace korvane
 {
 
-// Reads the file --midi names; a file that cannot be read is a file error that says why.
-RenderStep readRenderMidi (const RenderOptions& options, MidiFileContents& contents);
+// Reads the file --midi names; a file that cannot be read is a file error that says why. `read`
+// receives which file it was.
+RenderStep readRenderMidi (const RenderOptions& options, MidiFileContents& contents, ReadFile& read);
 
 // A MIDI file's messages placed on the render's samples: the file's quarter notes on the
 // transport's, from position 0 at the transport's tempo. Messages before the render's start

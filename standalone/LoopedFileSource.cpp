@@ -35,9 +35,7 @@ LoopedFileSource::Prepared LoopedFileSource::prepare (const juce::File& file, do
     auto& reader = *opened.reader;
 
     const double fileRate = reader.sampleRate;
-    const auto length = reader.lengthInSamples;
-    if (length == 0)
-        return refuse ("it holds no audio");
+    const auto length = reader.lengthInSamples;   // at least one frame: openAudioFile refuses a file without audio
 
     // What memory holds: the file as read, and the loop at the device's rate. Both are bounded
     // before anything is allocated.

@@ -12,6 +12,7 @@
 
 #include <cstring>
 #include <sstream>
+#include <sys/stat.h>
 
 using namespace korvane;
 
@@ -34,6 +35,12 @@ struct WavSpec
     int extraBytes = 0;            // bytes of a last, partial frame
     bool fmtAfterData = false;
     bool trailingChunk = false;    // a LIST chunk after the data (and its pad byte)
+    int formatTag = -1;            // -1: 3 for 32 bits (float), else 1 (PCM)
+    bool mp3FormatFirst = false;   // an undecodable format chunk (MPEG) before the real one
+    bool noData = false;           // no data chunk at all
+    std::int64_t riffSize = -1;    // the outer chunk's size; -1: the real one
+    bool shortFormat = false;      // a format chunk of 14 bytes (no bits per sample)
+    bool overlongChunkFirst = false; // a LIST chunk claiming 4 GB before the format chunk
 };
 
 std::string makeWav (const WavSpec& w)
@@ -42,7 +49,7 @@ std::string makeWav (const WavSpec& w)
     const auto realBytes = (std::uint32_t) (w.frames * bytesPerFrame + w.extraBytes);
     std::string fmt = "fmt ";
     put32le (fmt, 16);
-    put16le (fmt, w.bits == 32 ? 3 : 1);
+    put16le (fmt, (std::uint16_t) (w.formatTag >= 0 ? w.formatTag : w.bits == 32 ? 3 : 1));
     put16le (fmt, (std::uint16_t) w.channels);
     put32le (fmt, w.rate);
     put32le (fmt, w.rate * (std::uint32_t) bytesPerFrame);
@@ -75,9 +82,28 @@ std::string makeWav (const WavSpec& w)
         data += "INFO";
     }
 
+    if (w.noData)
+        data.clear();
+    if (w.shortFormat)
+    {
+        fmt.resize (8 + 14);
+        fmt[4] = 14;
+    }
+    if (w.overlongChunkFirst)
+    {
+        std::string list = "LIST";
+        put32le (list, 0xfffffff0u);
+        fmt = list + "INFO" + fmt;
+    }
+    if (w.mp3FormatFirst)
+    {
+        std::string mp3 = fmt;
+        mp3[8] = 0x55;
+        fmt = mp3 + fmt;
+    }
     std::string body = "WAVE" + (w.fmtAfterData ? data + fmt : fmt + data);
     std::string file = "RIFF";
-    put32le (file, (std::uint32_t) body.size());
+    put32le (file, w.riffSize >= 0 ? (std::uint32_t) w.riffSize : (std::uint32_t) body.size());
     return file + body;
 }
 
@@ -127,9 +153,28 @@ std::vector<DamagedFile> damagedFiles()
         { "an odd data size with its pad byte and a chunk after it",
           spec ([] (WavSpec& w) { w.channels = 1; w.bits = 24; w.frames = 333; w.trailingChunk = true; }), 333, "" },
         { "an 8-bit file of odd length", spec ([] (WavSpec& w) { w.channels = 1; w.bits = 8; w.frames = 1001; w.trailingChunk = true; }), 1001, "" },
-        { "zero-length data", spec ([] (WavSpec& w) { w.frames = 0; }), 0, "" },
-        { "a sample rate of 4 GHz", spec ([] (WavSpec& w) { w.rate = 4000000000u; }), -1, "" },
-        { "a fmt chunk after the data", spec ([] (WavSpec& w) { w.fmtAfterData = true; }), -2, "" },
+        { "zero-length data", spec ([] (WavSpec& w) { w.frames = 0; }), -1, "it holds no audio" },
+        { "a data chunk of one byte", spec ([] (WavSpec& w) { w.frames = 0; w.extraBytes = 1; w.trailingChunk = true; }), -1, "it holds no audio" },
+        { "no data chunk", spec ([] (WavSpec& w) { w.noData = true; }), -1, "it holds no audio (it has no data chunk)" },
+        { "a sample rate of 4 GHz", spec ([] (WavSpec& w) { w.rate = 4000000000u; }), -1, "its header gives a sample rate of 4000000000 Hz" },
+        { "a sample rate of 100 Hz", spec ([] (WavSpec& w) { w.rate = 100; }), -1, "its header gives a sample rate of 100 Hz; files from 1000" },
+        { "a fmt chunk after the data", spec ([] (WavSpec& w) { w.fmtAfterData = true; }), 1024, "" },
+        { "a fmt chunk after data of odd length", spec ([] (WavSpec& w) { w.fmtAfterData = true; w.channels = 1; w.bits = 8; w.frames = 999; w.trailingChunk = true; }),
+          999, "" },
+        { "an outer size that ends before the data", spec ([] (WavSpec& w) { w.riffSize = 4; }), 1024, "" },
+        { "an undecodable format chunk, then a good one", spec ([] (WavSpec& w) { w.mp3FormatFirst = true; }), -1,
+          "it holds 2 format chunks, where a WAV file has one" },
+        { "an encoding Korvane does not decode (MPEG)", spec ([] (WavSpec& w) { w.formatTag = 0x55; w.bits = 16; }), -1,
+          "its audio is stored in an encoding Korvane does not read (WAV format 0055)" },
+        { "a format chunk of 14 bytes", spec ([] (WavSpec& w) { w.shortFormat = true; }), -1,
+          "its format chunk holds 14 bytes, too few to say how its audio is stored" },
+        { "a chunk before the format claiming 4 GB", spec ([] (WavSpec& w) { w.overlongChunkFirst = true; }), -1,
+          "its header is damaged: a chunk of type 'LIST' at byte 12 claims more bytes than the file holds" },
+        { "no channels", spec ([] (WavSpec& w) { w.channels = 0; w.frames = 0; }), -1, "its header says it holds no channels" },
+        { "65535 channels claimed", spec ([] (WavSpec& w) { w.channels = 0xffff; w.bits = 16; w.frames = 0; }), -1,
+          "its header says it holds 65535 channels; files of up to 64 are read" },
+        { "1441 channels of 32 bits (a frame larger than the readers' buffers)", spec ([] (WavSpec& w) { w.channels = 1441; w.frames = 1; }), -1,
+          "its header says it holds 1441 channels" },
         { "an AIFF file claiming more frames than it holds", makeAiff (2, 1000, 50000000), -1, "the file is shorter than its header says",
           "damaged.aiff" },
         { "a complete AIFF file", makeAiff (2, 1000, 1000), 1000, "", "damaged.aiff" },
@@ -264,4 +309,23 @@ TEST_F (DamagedAudioFiles, ALoopTooLargeForMemoryIsRefusedBeforeItIsRead)
     EXPECT_LT (korvane::testing::stopMeasuringLargestAllocation(), allocationBound);
     EXPECT_TRUE (message.contains ("too large to hold in memory")) << message;
     EXPECT_TRUE (message.contains ("256 MB")) << message;
+}
+
+TEST_F (DamagedAudioFiles, APipeOrADeviceIsRefusedAtOnceByTheRendererAndTheLoopedInput)
+{
+    // Opened without waiting: a pipe with no writer would block an ordinary open for ever, and
+    // a device would be read without end.
+    const auto pipe = folder.getChildFile ("pipe.wav");
+    ASSERT_EQ (mkfifo (pipe.getFullPathName().toRawUTF8(), 0600), 0);
+    LoopedFileSource source;
+    for (const auto& [file, reason] : { std::pair<juce::File, juce::String> { pipe, "it is a named pipe, not a file" },
+                                        { juce::File ("/dev/zero"), "it is a device, not a file" } })
+    {
+        EXPECT_EQ (openAudioFile (file).problem, reason);
+        EXPECT_EQ (source.load (file, 48000.0), "cannot open " + file.getFileName() + ": " + reason);
+        std::ostringstream out, err;
+        EXPECT_EQ (runRenderJob ({ file.getFullPathName().toStdString(), "-o", folder.getChildFile ("out.wav").getFullPathName().toStdString() },
+                                 out, err, { thisPlugin::identity() }), 1);
+        EXPECT_NE (err.str().find (reason.toStdString()), std::string::npos) << err.str();
+    }
 }

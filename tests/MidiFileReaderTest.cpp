@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <sys/stat.h>
 
 using namespace korvane;
 
@@ -138,4 +139,34 @@ TEST (MidiFileReader, DamagedFilesNeverCrashOrHang)
         const auto contents = read (b, problem);
         EXPECT_TRUE (contents.has_value() || problem.isNotEmpty());
     }
+}
+
+TEST (MidiFileReader, OnlyARegularFileOfAtMost16MBIsRead)
+{
+    const auto folder = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getNonexistentChildFile ("korvane-midi", "");
+    ASSERT_TRUE (folder.createDirectory());
+    const auto pipe = folder.getChildFile ("pipe.mid");
+    ASSERT_EQ (mkfifo (pipe.getFullPathName().toRawUTF8(), 0600), 0);
+    const auto large = folder.getChildFile ("large.mid");
+    {
+        juce::FileOutputStream out (large);
+        ASSERT_TRUE (out.setPosition (largestMidiFile));   // 16 MB and one byte, sparse
+        out.writeByte (0);
+    }
+
+    struct Case { juce::File file; const char* message; };
+    const Case cases[] = {
+        { folder.getChildFile ("missing.mid"), "there is no such file" },
+        { folder, "it is a folder" },
+        { pipe, "it is a named pipe, not a file" },          // refused at once: no writer is waited for
+        { juce::File ("/dev/zero"), "it is a device, not a file" },
+        { large, "it is larger than a MIDI file can be (16 MB)" },
+    };
+    for (const auto& c : cases)
+    {
+        juce::String problem;
+        EXPECT_FALSE (readMidiFile (c.file, problem).has_value()) << c.file.getFullPathName();
+        EXPECT_EQ (problem, c.message);
+    }
+    folder.deleteRecursively();
 }

@@ -1,6 +1,7 @@
 #include "entry/ThisPlugin.h"
 #include "plugin/KorvaneAudioProcessor.h"
 #include "render/RenderJob.h"
+#include "MidiFileBytes.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <gtest/gtest.h>
@@ -8,13 +9,15 @@
 #include <cmath>
 #include <map>
 #include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace korvane;
 
 namespace
 {
 // A private folder per test, with helpers to write and read audio files in it.
-struct RenderJobFixture : testing::Test
+struct RenderJobFixture : ::testing::Test
 {
     juce::File folder = juce::File::getSpecialLocation (juce::File::userHomeDirectory) // private to this test process
                             .getNonexistentChildFile ("korvane-render-test", "");
@@ -78,6 +81,34 @@ struct RenderJobFixture : testing::Test
         return a;
     }
 
+    // A format 0 MIDI file at the given tempo: pattern B's key on beat 1.
+    juce::File writeMidi (const char* name, std::uint32_t microsecondsPerQuarter, bool runningStatusAfterMeta = false)
+    {
+        using namespace korvane::testing;
+        TrackBytes t;
+        t.at (0, { 0xff, 0x51, 0x03, (int) (microsecondsPerQuarter >> 16), (int) ((microsecondsPerQuarter >> 8) & 0xff),
+                   (int) (microsecondsPerQuarter & 0xff) })
+         .at (0, { 0x90, 37, 100 });
+        if (runningStatusAfterMeta)
+            t.at (0, { 0xff, 0x01, 0x01, 'x' });
+        t.at (480, { 37, 0 }).end();
+        auto bytes = midiHeader (0, 1, 480);
+        bytes << t.chunk();
+        const auto file = folder.getChildFile (name);
+        file.replaceWithData (bytes.data(), bytes.size());
+        return file;
+    }
+
+    // A sparse file one byte larger than 16 MB.
+    juce::File writeLarge (const char* name)
+    {
+        const auto file = folder.getChildFile (name);
+        juce::FileOutputStream stream (file);
+        stream.setPosition (16 * 1024 * 1024);
+        stream.writeByte (0);
+        return file;
+    }
+
     // Files in the folder, hidden ones included.
     juce::StringArray folderContents() const
     {
@@ -96,7 +127,7 @@ TEST_F (RenderJobFixture, BypassedRenderReturnsTheInputAsFloatWav)
     {
         for (const int channels : { 1, 2 })
         {
-            SCOPED_TRACE (testing::Message() << (aiff ? "AIFF " : "WAV ") << channels << " channel(s)");
+            SCOPED_TRACE (::testing::Message() << (aiff ? "AIFF " : "WAV ") << channels << " channel(s)");
             const auto input = writeSine (aiff ? "in.aiff" : "in.wav", channels, 44100.0, 10000, aiff);
             ASSERT_EQ (run ({ input.getFullPathName().toStdString(), "--output", path ("out.wav"),
                               "--set", "Bypass=1", "--block-size", "333" }), RenderExit::ok) << err.str();
@@ -451,5 +482,85 @@ TEST_F (RenderJobFixture, AMidiFileThatCannotBeReadIsRefusedAndNothingIsWritten)
         EXPECT_EQ (run (args), c.exit) << c.says;
         EXPECT_NE (err.str().find (c.says), std::string::npos) << err.str();
         EXPECT_FALSE (folder.getChildFile ("never.wav").exists()) << c.says;
+    }
+}
+
+TEST_F (RenderJobFixture, NoFileTheRenderReadsIsOverwrittenUnderAnyName)
+{
+    const auto input = writeSine ("in.wav", 1, 48000.0, 100);
+    const auto midi = writeMidi ("song.mid", 500000);
+    {
+        KorvaneAudioProcessor saved { thisPlugin::setup() };
+        juce::MemoryBlock chunk;
+        saved.getStateInformation (chunk);
+        ASSERT_TRUE (folder.getChildFile ("saved.chunk").replaceWithData (chunk.getData(), chunk.getSize()));
+    }
+    ASSERT_TRUE (midi.createSymbolicLink (folder.getChildFile ("link.mid"), true));
+    ASSERT_EQ (::link (midi.getFullPathName().toRawUTF8(), path ("hard.mid").c_str()), 0);
+    ASSERT_EQ (::link (input.getFullPathName().toRawUTF8(), path ("hard.wav").c_str()), 0);
+    ASSERT_TRUE (folder.getChildFile ("sub").createDirectory());
+    const auto contents = [this]
+    {
+        std::map<juce::String, juce::MemoryBlock> files;
+        for (const auto& f : folder.findChildFiles (juce::File::findFiles, true))
+            f.loadFileAsData (files[f.getFullPathName()]);
+        return files;
+    };
+    const auto before = contents();
+
+    const std::string in = input.getFullPathName().toStdString();
+    struct Case { std::vector<std::string> args; const char* message; };
+    const Case cases[] = {
+        { { "--midi", path ("song.mid"), "-o", path ("song.mid") }, "refusing to overwrite the MIDI file" },
+        { { "--midi", path ("song.mid"), "-o", path ("link.mid") }, "refusing to overwrite the MIDI file" },
+        { { "--midi", path ("song.mid"), "-o", path ("hard.mid") }, "refusing to overwrite the MIDI file" },
+        { { "--midi", path ("link.mid"), "-o", path ("sub/../song.mid") }, "refusing to overwrite the MIDI file" },
+        { { in, "--midi", path ("song.mid"), "-o", path ("song.mid") }, "refusing to overwrite the MIDI file" },
+        { { "--state", path ("saved.chunk"), "-o", path ("saved.chunk") }, "refusing to overwrite the state file" },
+        { { "--state", path ("saved.chunk"), "-o", path ("sub/../saved.chunk") }, "refusing to overwrite the state file" },
+        { { in, "-o", path ("hard.wav") }, "refusing to overwrite the input file" },
+        { { in, "--state", path ("saved.chunk"), "--midi", path ("song.mid"), "-o", in }, "refusing to overwrite the input file" },
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ (run (c.args), RenderExit::usageError) << c.message;
+        EXPECT_NE (err.str().find (c.message), std::string::npos) << err.str();
+        EXPECT_NE (err.str().find ("choose another --output"), std::string::npos) << err.str();
+    }
+    EXPECT_TRUE (contents() == before) << "every file is as it was";
+}
+
+TEST_F (RenderJobFixture, OnlyRegularFilesAreReadAndPipesDevicesAndFoldersAreRefusedAtOnce)
+{
+    const auto pipe = folder.getChildFile ("pipe.mid");
+    ASSERT_EQ (mkfifo (pipe.getFullPathName().toRawUTF8(), 0600), 0);
+    writeLarge ("large.mid");
+    writeLarge ("large.chunk");
+    const std::string pipePath = pipe.getFullPathName().toStdString(), dir = folder.getFullPathName().toStdString();
+
+    struct Case { std::vector<std::string> args; const char* message; };
+    const Case cases[] = {
+        { { "--midi", pipePath }, "cannot use MIDI file '" },
+        { { "--midi", pipePath }, "': it is a named pipe, not a file" },
+        { { "--state", pipePath }, "cannot read state file '" },
+        { { "--state", pipePath }, "': it is a named pipe, not a file" },
+        { { pipePath }, "it is a named pipe, not a file" },
+        { { "--midi", "/dev/zero" }, "cannot use MIDI file '/dev/zero': it is a device, not a file" },
+        { { "--state", "/dev/zero" }, "cannot read state file '/dev/zero': it is a device, not a file" },
+        { { "/dev/zero" }, "cannot read '/dev/zero': it is a device, not a file" },
+        { { "--midi", dir }, "': it is a folder" },
+        { { "--state", dir }, "': it is a folder" },
+        { { "--midi", path ("missing.mid") }, "': there is no such file" },
+        { { "--state", path ("missing.chunk") }, "': there is no such file" },
+        { { "--midi", path ("large.mid") }, "': it is larger than a MIDI file can be (16 MB)" },
+        { { "--state", path ("large.chunk") }, "': it is larger than a state file can be (16 MB)" },
+    };
+    for (const auto& c : cases)
+    {
+        auto args = c.args;
+        args.insert (args.end(), { "-o", path ("never.wav"), "-q" });
+        EXPECT_EQ (run (args), RenderExit::fileError) << c.message;
+        EXPECT_NE (err.str().find (c.message), std::string::npos) << err.str();
+        EXPECT_FALSE (folder.getChildFile ("never.wav").exists());
     }
 }

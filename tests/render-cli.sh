@@ -62,6 +62,22 @@ one_line_error "bad MIDI file" err.txt "cannot use MIDI file"
 "$render" out/korvane-demo.wav -o out/korvane-demo.wav 2> err.txt; check "output is the input" 2 $?
 one_line_error "output is the input" err.txt "refusing to overwrite the input file"
 
+# Every file the render reads is kept from the output, however it is named: here a MIDI file.
+printf 'MThd\0\0\0\6\0\0\0\1\0\140MTrk\0\0\0\4\0\377\57\0' > song.mid
+cp song.mid song.mid.before
+"$render" --midi song.mid -o song.mid 2> err.txt; check "output is the MIDI file" 2 $?
+one_line_error "output is the MIDI file" err.txt "refusing to overwrite the MIDI file"
+cmp -s song.mid song.mid.before || { echo "FAIL: the MIDI file was overwritten"; failures=$((failures + 1)); }
+
+# A pipe or a device is refused at once: nothing waits in open() or reads without end.
+mkfifo pipe.mid
+for args in "--midi pipe.mid" "--state pipe.mid" "pipe.mid" "--midi /dev/zero" "--state /dev/zero"; do
+  # shellcheck disable=SC2086
+  timeout 20 "$render" $args -o out/never.wav 2> err.txt; check "$args" 1 $?
+  one_line_error "$args" err.txt "it is a \(named pipe\|device\), not a file"
+done
+[ ! -e out/never.wav ] || { echo "FAIL: a refused render wrote its output"; failures=$((failures + 1)); }
+
 chmod a-w out
 if [ ! -w out ]; then
   "$render" -o out/new.wav 2> err.txt; check "unwritable folder" 1 $?
