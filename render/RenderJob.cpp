@@ -224,6 +224,8 @@ int runRenderJob (const std::vector<std::string>& args, std::ostream& out, std::
         if (const auto failure = readRenderMidi (options, midiFile, read))
             return fail (*failure);
         readFiles.push_back (read);
+        for (const auto& warning : midiFile.warnings)
+            err << "korvane-render: warning: MIDI file " << quoted (read.file) << ": " << warning << "\n";
         if (! options.tempoGiven)
             tempo = std::clamp (midiFile.firstTempo, 1.0, RenderOptions::maxTempo);
         midiTrack = std::make_unique<RenderMidiTrack> (midiFile, tempo, options.startPosition, input.sampleRate);
