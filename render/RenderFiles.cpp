@@ -10,12 +10,12 @@ RenderStep usageError (std::string message) { return RenderFailure { RenderExit:
 
 std::string quoted (const juce::File& f) { return "'" + f.getFullPathName().toStdString() + "'"; }
 
-RenderStep openRenderInput (const RenderOptions& options, RenderInput& input)
+RenderStep openRenderInput (const RenderOptions& options, double tempo, RenderInput& input)
 {
     input.sampleRate = options.demoSampleRate;
     if (options.inputPath.empty())
     {
-        input.demo = std::make_unique<DemoSignal> (input.sampleRate, options.tempo);
+        input.demo = std::make_unique<DemoSignal> (input.sampleRate, tempo);
         input.totalSamples = input.demo->getLengthInSamples();
         return std::nullopt;
     }

@@ -37,7 +37,8 @@ struct ReadFile
     FileIdentity identity;
 };
 
-// What is rendered: an audio file (checked against what it really holds), or the demo.
+// What is rendered: an audio file (checked against what it really holds), or the demo at the
+// given tempo.
 struct RenderInput
 {
     juce::File file;
@@ -49,7 +50,7 @@ struct RenderInput
     juce::int64 totalSamples = 0;
 };
 
-RenderStep openRenderInput (const RenderOptions& options, RenderInput& input);
+RenderStep openRenderInput (const RenderOptions& options, double tempo, RenderInput& input);
 
 // Where the result goes: a 32-bit float WAV written to a hidden temporary file beside the
 // output, which replaces the output only once complete, so that an error or an interruption

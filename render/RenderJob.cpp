@@ -209,17 +209,12 @@ int runRenderJob (const std::vector<std::string>& args, std::ostream& out, std::
 
     applyMidiSettings (*processor, options);
 
-    RenderInput input;
-    if (const auto failure = openRenderInput (options, input))
-        return fail (*failure);
-    if (input.reader != nullptr)
-        readFiles.push_back ({ "the input file", input.file, input.identity });
-
+    // The MIDI file first: without --tempo its own tempo is the transport's, and the demo's four
+    // bars are four bars at that tempo.
     double tempo = options.tempo;
-    std::unique_ptr<RenderMidiTrack> midiTrack;
+    MidiFileContents midiFile;
     if (! options.midiPath.empty())
     {
-        MidiFileContents midiFile;
         ReadFile read;
         if (const auto failure = readRenderMidi (options, midiFile, read))
             return fail (*failure);
@@ -227,9 +222,20 @@ int runRenderJob (const std::vector<std::string>& args, std::ostream& out, std::
         for (const auto& warning : midiFile.warnings)
             err << "korvane-render: warning: MIDI file " << quoted (read.file) << ": " << warning << "\n";
         if (! options.tempoGiven)
-            tempo = std::clamp (midiFile.firstTempo, 1.0, RenderOptions::maxTempo);
-        midiTrack = std::make_unique<RenderMidiTrack> (midiFile, tempo, options.startPosition, input.sampleRate);
+            tempo = midiFile.firstTempo;
     }
+
+    RenderInput input;
+    if (const auto failure = openRenderInput (options, tempo, input))
+        return fail (*failure);
+    if (input.reader != nullptr)
+        readFiles.push_back ({ "the input file", input.file, input.identity });
+    if (input.totalSamples <= 0)
+        return fail ({ RenderExit::fileError, "nothing to render: the result would hold no audio" });
+
+    std::unique_ptr<RenderMidiTrack> midiTrack;
+    if (! options.midiPath.empty())
+        midiTrack = std::make_unique<RenderMidiTrack> (midiFile, tempo, options.startPosition, input.sampleRate);
 
     RenderPlayHead playHead (tempo, options.startPosition, options.playing, input.sampleRate);
     if (options.loop && ! playHead.setLoop (options.loopStart, options.loopEnd))

@@ -1,4 +1,5 @@
 #include "render/RenderMidi.h"
+#include "processor/PlainNumber.h"
 
 #include <cmath>
 
@@ -13,6 +14,9 @@ RenderStep readRenderMidi (const RenderOptions& options, MidiFileContents& conte
     auto midi = readMidiFile (file, problem, &read.identity);
     if (! midi.has_value())
         return fileError ("cannot use MIDI file " + quoted (file) + ": " + problem.toStdString());
+    if (! options.tempoGiven && ! (midi->firstTempo >= RenderOptions::minTempo && midi->firstTempo <= RenderOptions::maxTempo))
+        return fileError ("cannot use MIDI file " + quoted (file) + ": its tempo of " + PlainNumber::formatFixed (midi->firstTempo, 2)
+                          + " BPM is outside the 20 to 300 BPM Korvane plays at; give one with --tempo");
     contents = std::move (*midi);
     return std::nullopt;
 }

@@ -11,8 +11,9 @@
 namespace korvane
 {
 
-// Reads the file --midi names; a file that cannot be read is a file error that says why. `read`
-// receives which file it was.
+// Reads the file --midi names; a file that cannot be read is a file error that says why, and so
+// is a file whose own tempo the render would take (no --tempo) but that lies outside the tempos
+// Korvane plays at. `read` receives which file it was.
 RenderStep readRenderMidi (const RenderOptions& options, MidiFileContents& contents, ReadFile& read);
 
 // A MIDI file's messages placed on the render's samples: the file's quarter notes on the

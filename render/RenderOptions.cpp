@@ -54,7 +54,7 @@ std::string renderUsage()
         "Options:\n"
         "  -o, --output FILE      file to write (default korvane-out.wav); never a file the\n"
         "                         render reads (INPUT, --midi, --state)\n"
-        "      --tempo BPM        tempo the host transport reports (default 120)\n"
+        "      --tempo BPM        tempo the host transport reports, 20 to 300 (default 120)\n"
         "      --start PPQ        transport position at the first sample, in quarter notes\n"
         "                         (default 0)\n"
         "      --stopped          the host transport is stopped (default: playing)\n"
@@ -76,7 +76,7 @@ std::string renderUsage()
         "                         Korvane MIDI: its pattern keys and program changes switch\n"
         "                         and restart the patterns. The file's beats are placed on the\n"
         "                         transport from its position 0; without --tempo the file's\n"
-        "                         first tempo is the transport's\n"
+        "                         first tempo is the transport's (and the demo's)\n"
         "      --lowest-key N     with --midi: the key of pattern A (default 36, C1)\n"
         "      --midi-channel N   with --midi: omni (default) or a channel from 1 to 16\n"
         "      --switch-timing WHEN\n"
@@ -87,6 +87,10 @@ std::string renderUsage()
         "  -q, --quiet            no progress display\n"
         "  -h, --help             show this help and exit\n"
         "      --version          print the version and exit\n"
+        "      --                 end of the options: what follows is the INPUT file\n"
+        "\n"
+        "An option's value may follow it as the next argument or after '=' (--tempo=96).\n"
+        "Numbers may be written with a decimal point or a decimal comma (1.5 or 1,5).\n"
         "\n"
         "Only regular files are read (no pipes or devices); MIDI and state files of at most\n"
         "16 MB.\n"
@@ -111,7 +115,12 @@ namespace
             const auto& arg = current();
             name = arg;
             attached.reset();
-            if (const auto eq = arg.find ('='); arg.rfind ("--", 0) == 0 && eq != std::string::npos)
+            if (! optionsEnded && arg == "--")
+            {
+                optionsEnded = true;
+                return next();
+            }
+            if (const auto eq = arg.find ('='); ! optionsEnded && arg.size() > 1 && arg[0] == '-' && eq != std::string::npos)
             {
                 name = arg.substr (0, eq);
                 attached = arg.substr (eq + 1);
@@ -121,6 +130,10 @@ namespace
 
         const std::string& current() const { return args[index]; }
         const std::string& optionName() const { return name; }
+        // After "--": the argument is a file name, whatever it looks like.
+        bool isFileName() const { return optionsEnded; }
+        // The value given after '=' to an option that takes none.
+        bool hasAttachedValue() const { return attached.has_value(); }
 
         bool takeValue (std::string& value)
         {
@@ -140,6 +153,7 @@ namespace
         size_t index = (size_t) -1;
         std::string name;
         std::optional<std::string> attached;
+        bool optionsEnded = false;
     };
 
     // An option without a value; false when the name is none.
@@ -191,8 +205,8 @@ namespace
         if (name == "--tempo")
         {
             double bpm = 0.0;
-            if (! readNumber (value, bpm) || bpm <= 0.0 || bpm > RenderOptions::maxTempo)
-                return "bad tempo " + inQuotes (value) + ": give beats per minute above 0 and up to 999";
+            if (! readNumber (value, bpm) || bpm < RenderOptions::minTempo || bpm > RenderOptions::maxTempo)
+                return "bad tempo " + inQuotes (value) + ": give beats per minute from 20 to 300";
             o.tempo = bpm;
             o.tempoGiven = true;
         }
@@ -316,18 +330,24 @@ ParsedRenderOptions parseRenderOptions (const std::vector<std::string>& args)
 
     for (Arguments a (args); a.next();)
     {
-        if (readSwitch (a.optionName(), o))
-            continue;
-        if (const auto problem = readValueOption (a, o))
-        {
-            if (! problem->empty())
-                return fail (*problem);
-            continue;
-        }
-
         const auto& arg = a.current();
-        if (arg.size() > 1 && arg[0] == '-')
-            return fail ("unknown option " + inQuotes (arg) + " (see --help)");
+        if (! a.isFileName())
+        {
+            if (readSwitch (a.optionName(), o))
+            {
+                if (a.hasAttachedValue())
+                    return fail (a.optionName() + " takes no value (got " + inQuotes (arg) + ")");
+                continue;
+            }
+            if (const auto problem = readValueOption (a, o))
+            {
+                if (! problem->empty())
+                    return fail (*problem);
+                continue;
+            }
+            if (arg.size() > 1 && arg[0] == '-')
+                return fail ("unknown option " + inQuotes (arg) + " (see --help; a file name that begins with '-' goes after --)");
+        }
         if (inputGiven)
             return fail ("more than one input file given: " + inQuotes (o.inputPath) + " and " + inQuotes (arg));
         o.inputPath = arg;

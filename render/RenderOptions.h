@@ -1,5 +1,7 @@
 #pragma once
 
+#include "plugin/TempoRange.h"
+
 #include <string>
 #include <utility>
 #include <vector>
@@ -41,7 +43,8 @@ struct RenderOptions
     static constexpr int maxBlockSize = 65536;
     static constexpr double minDemoSampleRate = 8000.0;
     static constexpr double maxDemoSampleRate = 384000.0;
-    static constexpr double maxTempo = 999.0;
+    static constexpr double minTempo = TempoRange::lowest;   // as the Standalone's tempo field
+    static constexpr double maxTempo = TempoRange::highest;
     static constexpr unsigned long long maxSeed = (1ull << 48) - 1; // the noise's state is 48 bits
 };
 
@@ -52,7 +55,9 @@ struct ParsedRenderOptions
 };
 
 // Reads the arguments after the program name. Checks syntax and ranges only; whether a
-// parameter name exists is checked against the processor by the render job.
+// parameter name exists is checked against the processor by the render job. "--" ends the
+// options: every argument after it is a file name. Numbers take "." or a decimal comma ("1,5"),
+// in any locale.
 ParsedRenderOptions parseRenderOptions (const std::vector<std::string>& args);
 
 // The --help text.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "plugin/TempoRange.h"
+
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <atomic>
@@ -18,8 +20,8 @@ namespace korvane
 class StandaloneTransport : public juce::AudioPlayHead
 {
 public:
-    static constexpr double minTempo = 20.0;
-    static constexpr double maxTempo = 300.0;
+    static constexpr double minTempo = TempoRange::lowest;
+    static constexpr double maxTempo = TempoRange::highest;
     static constexpr double defaultTempo = 120.0;
 
     //==================================================================== message thread

@@ -564,3 +564,44 @@ TEST_F (RenderJobFixture, OnlyRegularFilesAreReadAndPipesDevicesAndFoldersAreRef
         EXPECT_FALSE (folder.getChildFile ("never.wav").exists());
     }
 }
+
+TEST_F (RenderJobFixture, TheDemoIsFourBarsAtTheMidiFilesTempoAndATempoKorvaneDoesNotPlayIsRefused)
+{
+    writeMidi ("100.mid", 600000);
+    writeMidi ("10.mid", 6000000);
+    writeMidi ("lenient.mid", 500000, true);
+    struct Case { std::vector<std::string> args; int exit; int samples; const char* says; };
+    const Case cases[] = {
+        { { "--midi", path ("100.mid") }, RenderExit::ok, 16 * 28800, "" },                 // 16 beats at 100 BPM, 48 kHz
+        { { "--midi", path ("100.mid"), "--tempo", "150" }, RenderExit::ok, 16 * 19200, "" },
+        { { "--midi", path ("10.mid") }, RenderExit::fileError, 0,
+          "its tempo of 10.00 BPM is outside the 20 to 300 BPM Korvane plays at; give one with --tempo" },
+        { { "--midi", path ("10.mid"), "--tempo", "120" }, RenderExit::ok, 16 * 24000, "" },
+        { { "--tempo", "20" }, RenderExit::ok, 16 * 144000, "" },
+        { { "--tempo", "1e-12" }, RenderExit::usageError, 0, "give beats per minute from 20 to 300" },
+        { { "--tempo", "0.001" }, RenderExit::usageError, 0, "give beats per minute from 20 to 300" },
+        { { "--midi", path ("lenient.mid") }, RenderExit::ok, 16 * 24000,
+          "korvane-render: warning: MIDI file '" },
+    };
+    for (const auto& c : cases)
+    {
+        const auto output = folder.getChildFile ("demo.wav");
+        output.deleteFile();
+        auto args = c.args;
+        args.insert (args.end(), { "-o", output.getFullPathName().toStdString(), "-q" });
+        EXPECT_EQ (run (args), c.exit) << err.str();
+        EXPECT_NE (err.str().find (c.says), std::string::npos) << err.str();
+        if (c.exit == RenderExit::ok)
+        {
+            EXPECT_EQ (read (output).samples.getNumSamples(), c.samples) << c.args.front() << " " << c.args.back();
+        }
+        else
+        {
+            EXPECT_FALSE (output.exists());
+        }
+    }
+    ASSERT_EQ (run ({ "--midi", path ("lenient.mid"), "-o", path ("demo.wav"), "-q" }), RenderExit::ok);
+    EXPECT_EQ (err.str(), "korvane-render: warning: MIDI file '" + path ("lenient.mid")
+                              + "': track 1 repeats a channel message after a meta or system exclusive event (byte 40), which the "
+                                "standard does not allow; it is read as 0x90 again\n");
+}

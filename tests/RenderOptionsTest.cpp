@@ -100,6 +100,21 @@ TEST (RenderOptions, RejectsBadCommandLinesWithOneLineReasons)
         { { "--seed", "281474976710656" }, "bad seed" },
         { { "--seed", "1.5" }, "bad seed" },
         { { "--seed", "lucky" }, "bad seed 'lucky'" },
+        // Tempos Korvane plays at, as in the Standalone: a render has a length a disk holds.
+        { { "--tempo", "1e-12" }, "bad tempo '1e-12': give beats per minute from 20 to 300" },
+        { { "--tempo", "5e-324" }, "bad tempo" },
+        { { "--tempo", "0.001" }, "bad tempo" },
+        { { "--tempo", "19.99" }, "bad tempo" },
+        { { "--tempo", "300.01" }, "bad tempo" },
+        { { "--tempo", "999" }, "bad tempo" },
+        // A switch given a value is refused, however it is spelt.
+        { { "--stopped=anything" }, "--stopped takes no value (got '--stopped=anything')" },
+        { { "--quiet=1" }, "--quiet takes no value" },
+        { { "-q=1" }, "-q takes no value (got '-q=1')" },
+        { { "--follow-host-position=no" }, "--follow-host-position takes no value" },
+        { { "-h=1" }, "-h takes no value" },
+        { { "--", "a.wav", "b.wav" }, "more than one input file given: 'a.wav' and 'b.wav'" },
+        { { "-odd.wav" }, "a file name that begins with '-' goes after --" },
     };
     for (const auto& c : cases)
     {
@@ -109,11 +124,36 @@ TEST (RenderOptions, RejectsBadCommandLinesWithOneLineReasons)
     }
 }
 
+TEST (RenderOptions, DecimalCommasTheEndOfOptionsAndTheTempoRange)
+{
+    // A decimal comma is a decimal point, in any locale (the Standalone's tempo field takes both).
+    EXPECT_EQ (parse ({ "--tempo", "97,5" }).options.tempo, 97.5);
+    EXPECT_EQ (parse ({ "--start=-2,25" }).options.startPosition, -2.25);
+    EXPECT_EQ (parse ({ "--set", "Swing=0,4" }).options.parameterValues.front().second, 0.4f);
+    EXPECT_EQ (parse ({ "--loop", "0,5:3" }).options.loopStart, 0.5);
+
+    EXPECT_EQ (parse ({ "--tempo", "20" }).options.tempo, 20.0);
+    EXPECT_EQ (parse ({ "--tempo=300" }).options.tempo, 300.0);
+
+    // "--" ends the options: what follows is the input, whatever it looks like.
+    for (const char* name : { "-odd.wav", "--tempo", "-", "--stopped=x" })
+    {
+        const auto p = parse ({ "-q", "--", name });
+        EXPECT_EQ (p.error, "") << name;
+        EXPECT_EQ (p.options.inputPath, name);
+        EXPECT_TRUE (p.options.playing) << name;
+    }
+    EXPECT_EQ (parse ({ "--", "--" }).options.inputPath, "--");
+    EXPECT_EQ (parse ({ "-o=x.wav" }).options.outputPath, "x.wav") << "a value after '=' for either spelling";
+}
+
 TEST (RenderOptions, HelpNamesEveryOption)
 {
     const auto help = renderUsage();
     for (const char* option : { "--output", "--tempo", "--start", "--stopped", "--set", "--block-size",
                                 "--sample-rate", "--list-parameters", "--quiet", "--help", "--loop",
-                                "--follow-host-position", "--version" })
+                                "--follow-host-position", "--version", "--midi", "--state", "--seed", "--preset" })
         EXPECT_NE (help.find (option), std::string::npos) << option;
+    for (const char* text : { "20 to 300", "decimal comma", "end of the options" })
+        EXPECT_NE (help.find (text), std::string::npos) << text;
 }

@@ -78,6 +78,16 @@ for args in "--midi pipe.mid" "--state pipe.mid" "pipe.mid" "--midi /dev/zero" "
 done
 [ ! -e out/never.wav ] || { echo "FAIL: a refused render wrote its output"; failures=$((failures + 1)); }
 
+# Options: a tempo Korvane does not play, a switch given a value, a file name after --.
+"$render" --tempo 1e-12 -o out/never.wav 2> err.txt; check "tempo 1e-12" 2 $?
+one_line_error "tempo 1e-12" err.txt "give beats per minute from 20 to 300"
+"$render" --stopped=x 2> err.txt; check "--stopped=x" 2 $?
+one_line_error "--stopped=x" err.txt "--stopped takes no value"
+"$render" -q=1 2> err.txt; check "-q=1" 2 $?
+one_line_error "-q=1" err.txt "-q takes no value"
+cp out/korvane-demo.wav ./-odd.wav
+"$render" -q -o out/odd.wav -- -odd.wav 2> err.txt; check "-- -odd.wav" 0 $?
+
 chmod a-w out
 if [ ! -w out ]; then
   "$render" -o out/new.wav 2> err.txt; check "unwritable folder" 1 $?
@@ -85,15 +95,16 @@ if [ ! -w out ]; then
 fi
 chmod u+w out
 
-# Interrupt a long render (a slow tempo makes the demo long): the old output stays.
+# Interrupt a long render (the slowest tempo at the highest rate in one-sample blocks makes the
+# demo long): the old output stays.
 echo "earlier result" > out/keep.wav
-"$render" --tempo 1 --block-size 16 -o out/keep.wav 2> err.txt &
+"$render" --tempo 20 --sample-rate 384000 --block-size 1 -o out/keep.wav 2> err.txt &
 pid=$!
 sleep 1
 kill -INT "$pid"
 wait "$pid"; check "interrupted render" 130 $?
 [ "$(cat out/keep.wav)" = "earlier result" ] || { echo "FAIL: interrupted render touched the output"; failures=$((failures + 1)); }
-[ -z "$(ls -A out | grep -v -x -e keep.wav -e korvane-demo.wav)" ] || { echo "FAIL: files left behind:"; ls -A out; failures=$((failures + 1)); }
+[ -z "$(ls -A out | grep -v -x -e keep.wav -e korvane-demo.wav -e odd.wav)" ] || { echo "FAIL: files left behind:"; ls -A out; failures=$((failures + 1)); }
 
 # A user without Korvane's settings: every render above read the settings and the presets
 # folder, and none wrote anything into the configuration folder.
