@@ -176,6 +176,8 @@ void GatePipeline::process (float* left, float* right, int numSamples, double sa
     // sounds as it would have by then.
     if (report.transport.startedPlaying || relocated)
         catchUpPending = true;
+    if (report.transport.startedPlaying)
+        startsFromSilence = true;
     const bool running = report.transport.running;
 
     // The count is read before the receiver, so a display attached in between is seen as new
@@ -352,8 +354,9 @@ GatePipeline::BlockSettings GatePipeline::readBlockSettings (bool mono, bool tri
 void GatePipeline::catchUpNote (GateEnvelope& env, const StepClock::Sample& step, bool sounds, int S,
                                 const GateEnvelope::Shape& shape) noexcept
 {
-    // The note as if it had been played when it was due: from silence, with nothing before it,
-    // run through the samples since. Past its end the gate is simply closed. A step is at most a
+    // The note as if it had been played when it was due: from silence, with nothing before it
+    // (not from the level the gate had while the host stood), run through the samples since.
+    // Past its end the gate is simply closed. A step is at most a
     // few seconds at any tempo a song uses; beyond that the note starts now.
     env.reset();
     if (! sounds)
@@ -382,13 +385,22 @@ void GatePipeline::runClock (const Pattern& pattern, const BlockSettings& b, int
         chunk.beatMark[i] = step.beatMark;
         const bool sounds = step.stepType == StepCode::shortStep || step.stepType == StepCode::longStep
                             || step.stepType == StepCode::stepLink;
-        if (step.noteDue && catchUpPending)
+        if (catchUpPending)
         {
+            // The first sample after playback started or the clock moved. At a start the gate
+            // begins from silence, not from the level it had while the host stood; a note due
+            // here (and, after a move, one due some time ago) sounds as it would by now.
             catchUpPending = false;
-            if (step.samplesLate > 0)
+            if (step.noteDue && (step.samplesLate > 0 || startsFromSilence))
                 catchUpNote (env, step, sounds, S, b.shape);
-            else if (sounds)
-                env.noteDue (step.stepType, step.stepVolume, step.previousTriggeredType, S, b.shape);
+            else
+            {
+                if (startsFromSilence)
+                    env.reset();
+                if (step.noteDue && sounds)
+                    env.noteDue (step.stepType, step.stepVolume, step.previousTriggeredType, S, b.shape);
+            }
+            startsFromSilence = false;
         }
         else if (step.noteDue && sounds)
             env.noteDue (step.stepType, step.stepVolume, step.previousTriggeredType, S, b.shape);

@@ -157,8 +157,9 @@ private:
     StereoEcho echo;
 
     int pendingPattern = -1;          // chosen by a cue, waiting for its boundary
-    bool catchUpPending = false;      // playback started or the clock moved: the next note due
-                                      // sounds as it would have since its step began
+    bool catchUpPending = false;      // playback started or the clock moved: a note due at the
+                                      // first sample sounds as it would have since its step began
+    bool startsFromSilence = false;   // playback started: the gate's level starts from 0
     bool monoBlock = false;           // the block being processed is mono
 
     double storedSampleRate = 0.0;

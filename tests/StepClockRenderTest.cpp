@@ -273,6 +273,7 @@ TEST (StepClock, PressingPlayAlwaysSoundsTheFirstStep)
             head.position = TestPlayHead::playingAt (120.0, playing ? (double) (position - playFrom) / 24000.0 : 0.0, playing);
         };
         const auto out = r.render (playFrom + 2 * 6000)[0];
+        EXPECT_LT (out[(size_t) playFrom], 0.002f) << "step 1 rises from silence, not from where the gate stood, after " << stoppedBlocks << " stopped blocks";
         EXPECT_NEAR (out[(size_t) (playFrom + 1500)], 1.0f / 16.0f, 1.0e-3f) << "step 1 heard after " << stoppedBlocks << " stopped blocks";
         EXPECT_NEAR (out[(size_t) (playFrom + 6000 + 1500)], 2.0f / 16.0f, 1.0e-3f) << "then step 2";
     }

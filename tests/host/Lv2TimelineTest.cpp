@@ -32,8 +32,9 @@ Lv2Instance::TimePosition positionAt (const Timeline& t, int64_t sample, bool pl
 }
 
 // When the host sends a position: on a change (the first block, tempo changes, jumps); in every
-// block (Ardour while it plays); or at the start and at each new beat, with a whole-beat count
-// in time:beat beside the bar and beat in the bar (qtractor).
+// block (Ardour while it plays); or at the start and in the first block of each beat, in
+// qtractor's shape (time:barBeat the beats before the bar, time:beat the whole beat in the bar
+// from 1).
 enum class Sends { onChange, everyBlock, eachBeatWithWholeBeat };
 
 const char* nameOf (Sends s)
@@ -83,7 +84,10 @@ protected:
             {
                 auto p = positionAt (timeline, frame, playing);
                 if (sends == Sends::eachBeatWithWholeBeat)
-                    p.beat = beat;
+                {
+                    p.beat = std::floor (*p.barBeat) + 1.0;
+                    p.barBeat = (float) (*p.bar * *p.beatsPerBar);
+                }
                 plugin->position (p);
             }
             lastTempo = tempo;
@@ -138,6 +142,10 @@ TEST_P (Lv2Timeline, PlaybackStartedLaterInTheSongStartsOnTheHostsStep)
     for (const auto sends : { Sends::onChange, Sends::eachBeatWithWholeBeat })
         for (const int64_t from : { int64_t (499200), int64_t (499200 + 28800 + 3600) })
         {
+            // qtractor's shape gives whole beats only: inside a beat, after an earlier tempo
+            // change, the position is the beat's start (see the next test for one tempo).
+            if (sends == Sends::eachBeatWithWholeBeat && from != 499200)
+                continue;
             SetUp();
             std::vector<int64_t> host (8 * 512, from);
             const auto played = straight (from, 2 * 115200);
@@ -149,6 +157,30 @@ TEST_P (Lv2Timeline, PlaybackStartedLaterInTheSongStartsOnTheHostsStep)
                 at += 8 * 512 - from;
             EXPECT_EQ (compare (expected, found), "") << "played from host sample " << from << ", " << nameOf (sends);
         }
+}
+
+TEST_P (Lv2Timeline, WholeBeatsInQtractorsShapeStartInsideABeatWhereTheSongKeepsOneTempo)
+{
+    // Played from odd samples inside a beat of a song at 120 BPM throughout: the position is
+    // the frame's at the tempo, which lies in the beat the host names. 331111 is 1111 samples
+    // into step 8, whose short note (2700 samples) sounds on from there; 100003 is 4003 samples
+    // into step 5, whose note is over.
+    Timeline timeline;
+    timeline.tempos = { { 0, 0.0, 120.0 } };
+    for (const int64_t from : { int64_t (100003), int64_t (331111) })
+    {
+        SetUp();
+        std::vector<int64_t> host (8 * 512, from);
+        const auto played = straight (from, 2 * 96000);
+        host.insert (host.end(), played.begin(), played.end());
+        const auto found = play (timeline, host, 8 * 512, Sends::eachBeatWithWholeBeat);
+        auto expected = timeline.grid (from, from + 2 * 96000 - 1024);
+        for (auto& [at, step] : expected)
+            at += 8 * 512 - from;
+        if (from == 331111)
+            expected.insert (expected.begin(), { 8 * 512, 7 });
+        EXPECT_EQ (compare (expected, found), "") << "played from host sample " << from;
+    }
 }
 
 TEST_P (Lv2Timeline, MeterChangesCountQuarterNotesAsTheSongPlaysOn)
