@@ -346,12 +346,15 @@ def run_ardour_case(env, work, name, case, fmt, korvane_vst3_uid, block):
     except RuntimeError as e:
         if "Error:" in str(e):
             raise
-        # ardour7-lua died while playing (seen as glibc heap-corruption aborts): once more
+        # ardour7-lua died (glibc heap-corruption aborts in its own export code, with or without
+        # plug-ins on the bus): once more
         os.remove(probe_log)
         note = run_lua(run_env, d, "run.lua", script, 900, probe_log)
         note = "second try; the first died: %s" % str(e).strip().splitlines()[-1] + (" / " + note if note else "")
     result = analyse(probe_log, grid, rate, (start_s, end_s), case.get("passes", 1))
-    result["note"] = note
+    opened = ["gate open at %.4f when playback started (auto-run), the first attack glides from there"
+              % level for _, level in result["open_at_play"]]
+    result["note"] = "; ".join(([note] if note else []) + opened) or None
     return result, mode
 
 
@@ -412,7 +415,13 @@ def onsets(gains, positions):
 
     The gate opens along a short ramp from zero; the onset is the ramp's first sample above zero:
     the sample after the one where the straight line through the ramp's 25 % and 75 % points
-    meets zero."""
+    meets zero.
+
+    When the host starts rolling while the gate stands open (auto-run plays the pattern while
+    the host is stopped), the first step's attack starts from that level, not from zero, and
+    there is no rising edge: its onset is the first rolling sample where the level moves (or the
+    first rolling sample, when it already has the step's level), its step the level it settles
+    on."""
     found = []
     n = len(gains)
     closed = 32  # a gate opening on the first sample counts
@@ -424,6 +433,19 @@ def onsets(gains, positions):
                 count += 1
             last = positions[k]
         passes[k] = count
+    for k0, _ in open_at_play(gains, positions):
+        if k0 + 1024 >= n:
+            continue
+        window = sorted(gains[k0 + 256:k0 + 1024])
+        plateau = window[len(window) // 2]
+        if plateau < 0.002:
+            continue  # the gate closes: the next rising edge is the first onset
+        at = k0
+        while at < k0 + 64 and abs(gains[at] - gains[k0 - 1]) < 1e-5:
+            at += 1
+        if at == k0 + 64:
+            at = k0
+        found.append((positions[at], int(round(plateau * 16)), passes[at]))
     i = 0
     while i < n:
         if gains[i] < 0.002:
@@ -450,9 +472,17 @@ def onsets(gains, positions):
     return found
 
 
+def open_at_play(gains, positions):
+    """(index, level) of each start of rolling where the gate was open in the sample before."""
+    return [(k, gains[k - 1]) for k in range(1, len(gains))
+            if positions[k] is not None and positions[k - 1] is None and gains[k - 1] >= 0.002]
+
+
 def analyse(probe_log, grid, rate, play_range, passes=1):
     gains, positions, messages = host_timeline(probe_log)
-    return score(onsets(gains, positions), grid, play_range, passes, messages)
+    result = score(onsets(gains, positions), grid, play_range, passes, messages)
+    result["open_at_play"] = open_at_play(gains, positions)
+    return result
 
 
 def score(found, grid, play_range, passes=1, messages=None):
