@@ -112,6 +112,9 @@ GateEnvelope::Shape GatePipeline::readShape() const noexcept
 // The display receivers held for one block, and whether any is fed.
 struct GatePipeline::BlockReceivers
 {
+    BlockReceivers (MeterReceiver* in, MeterReceiver* out, WaveDisplayReceiver* waves) noexcept
+        : inputMeter (in), outputMeter (out), display (waves), feeding (in != nullptr || out != nullptr || waves != nullptr) {}
+
     MeterReceiver* inputMeter = nullptr;
     MeterReceiver* outputMeter = nullptr;
     WaveDisplayReceiver* display = nullptr;
@@ -200,11 +203,7 @@ void GatePipeline::process (float* left, float* right, int numSamples, double sa
     b.running = running;
     refreshDrive();
 
-    BlockReceivers held;
-    held.inputMeter = receivers.inputMeter;
-    held.outputMeter = receivers.outputMeter;
-    held.display = receivers.display;
-    held.feeding = receivers.inputMeter != nullptr || receivers.outputMeter != nullptr || receivers.display != nullptr;
+    const BlockReceivers held (receivers.inputMeter, receivers.outputMeter, receivers.display);
 
     if (numCues == 0 && pendingPattern < 0)
         runSamples (left, right, 0, numSamples, *pattern, b, held, report.transport.startedPlaying);
@@ -238,11 +237,7 @@ void GatePipeline::playWithoutClock (float* left, float* right, int numSamples) 
     b.running = false;
     refreshDrive();
 
-    BlockReceivers held;
-    held.inputMeter = receivers.inputMeter;
-    held.outputMeter = receivers.outputMeter;
-    held.display = receivers.display;
-    held.feeding = receivers.inputMeter != nullptr || receivers.outputMeter != nullptr || receivers.display != nullptr;
+    const BlockReceivers held (receivers.inputMeter, receivers.outputMeter, receivers.display);
     runSamples (left, right, 0, numSamples, pattern, b, held, false, false);
 }
 

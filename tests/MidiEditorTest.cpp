@@ -30,6 +30,15 @@ bool hasMidiSubmenu (const juce::PopupMenu& menu)
     return false;
 }
 
+// Korvane MIDI prepared for blocks of 256 samples, with its main screen open.
+struct MidiScreen
+{
+    KorvaneAudioProcessor processor { korvaneMidi() };
+    bool prepared = (processor.setPlayConfigDetails (2, 2, 48000.0, 256), processor.prepareToPlay (48000.0, 256), true);
+    LiveEditor editor { processor };
+    MidiActivityLight* light = dynamic_cast<MidiActivityLight*> (editor.main.findControl ("MIDI"));
+};
+
 void playNote (KorvaneAudioProcessor& processor, int key)
 {
     juce::AudioBuffer<float> buffer (2, 256);
@@ -50,11 +59,10 @@ TEST (MidiOnTheMainScreen, KorvaneShowsNoMidiLightOrSettings)
 
 TEST (MidiOnTheMainScreen, TheLightFlashesForPatternKeysOnly)
 {
-    KorvaneAudioProcessor processor { korvaneMidi() };
-    processor.setPlayConfigDetails (2, 2, 48000.0, 256);
-    processor.prepareToPlay (48000.0, 256);
-    LiveEditor e (processor);
-    auto* light = dynamic_cast<MidiActivityLight*> (e.main.findControl ("MIDI"));
+    MidiScreen screen;
+    auto& processor = screen.processor;
+    auto& e = screen.editor;
+    auto* light = screen.light;
     ASSERT_NE (light, nullptr);
     EXPECT_TRUE (light->isVisible());
     EXPECT_FALSE (light->getBounds().isEmpty());
@@ -106,11 +114,10 @@ TEST (MidiOnTheMainScreen, WithoutATempoFromTheHostTheScreenSaysSo)
     // An LV2 host that leaves Korvane MIDI's MIDI input unconnected sends it no tempo either:
     // the MIDI light glows orange and says why, the tempo field says NO TEMPO; a block with a
     // tempo puts both back.
-    KorvaneAudioProcessor processor { korvaneMidi() };
-    processor.setPlayConfigDetails (2, 2, 48000.0, 256);
-    processor.prepareToPlay (48000.0, 256);
-    LiveEditor e (processor);
-    auto* light = dynamic_cast<MidiActivityLight*> (e.main.findControl ("MIDI"));
+    MidiScreen screen;
+    auto& processor = screen.processor;
+    auto& e = screen.editor;
+    auto* light = screen.light;
     ASSERT_NE (light, nullptr);
     const auto bpmText = [&e]
     {
