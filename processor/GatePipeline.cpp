@@ -165,6 +165,11 @@ void GatePipeline::process (float* left, float* right, int numSamples, double sa
         relocated = jumpDetector.update (*transport, sampleRate, numSamples);
     else
         jumpDetector.reset();
+    // Cycles the host dropped (its song went on without this plug-in) are followed either way.
+    if (report.transport.playing)
+        relocated = droppedCycles.update (*transport, sampleRate, numSamples) || relocated;
+    else
+        droppedCycles.reset();
     relocated = clock.updateClock (transport->bpm, transport->ppqPosition, sampleRate, triplet, relocated);
     // A host that rounds its positions: the anchor is narrowed down with each block.
     if (clock.getSamplesSinceAnchor() == 0)

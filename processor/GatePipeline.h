@@ -2,6 +2,7 @@
 
 #include "processor/AnchorRefiner.h"
 #include "processor/CrxFoldbackDistortion.h"
+#include "processor/DroppedCycles.h"
 #include "processor/EngineParameters.h"
 #include "processor/GateEnvelope.h"
 #include "processor/HostJumpDetector.h"
@@ -146,6 +147,7 @@ private:
 
     TransportFollower follower;
     HostJumpDetector jumpDetector;
+    DroppedCycles droppedCycles;
     StepClock clock;
     AnchorRefiner anchorRefiner;
     GateEnvelope envelope;

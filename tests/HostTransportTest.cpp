@@ -272,3 +272,49 @@ TEST (HostTransport, APositionRoundedByTheHostStillPutsTheStepsOnItsSampleGrid)
         }
     }
 }
+
+TEST (HostTransport, CyclesTheHostDroppedAreFollowedAsTheSongWentOn)
+{
+    // A JACK host that missed two periods of 256 samples: its time and position move on by 512
+    // samples more than the gate played. The steps after it land on the host's grid again
+    // (120 BPM: a step every 6000 host samples), without Follow Host Position.
+    GateRenderer r (48000.0, 2, 256);
+    r.setPlainEnvelope();
+    std::vector<float> volumes;
+    for (int s = 0; s < 16; ++s)
+        volumes.push_back ((float) (s + 1) / 16.0f);
+    r.setSteps (std::vector<float> (16, 0.375f), volumes);
+    const juce::int64 dropAt = 40 * 256;
+    r.beforeBlock = [dropAt] (TestPlayHead& head, juce::int64 pos, int)
+    {
+        const auto hostSample = pos < dropAt ? pos : pos + 512;
+        PositionInfo info;
+        info.setBpm (120.0);
+        info.setIsPlaying (true);
+        info.setTimeInSamples (hostSample);
+        info.setPpqPosition ((double) hostSample / 24000.0);
+        head.position = info;
+    };
+    const auto out = r.render (4 * 6000)[0];
+    for (juce::int64 step = 2; step * 6000 - 512 < 4 * 6000 - 1000; ++step)
+    {
+        const auto expected = step * 6000 - 512; // the host's sample for the step, in the output
+        EXPECT_EQ (GateRenderer::firstAbove (out, expected - 200, 0.001f), expected) << "step " << step + 1;
+        EXPECT_NEAR (out[(size_t) expected + 300], (float) (step + 1) / 16.0f, 1.0e-3f);
+    }
+
+    // A jump back (a loop) or far ahead (a click on the timeline) is not followed by default.
+    GateRenderer loop (48000.0, 2, 256);
+    loop.setPlainEnvelope();
+    loop.setSteps (std::vector<float> (16, 0.375f), volumes);
+    loop.beforeBlock = [dropAt] (TestPlayHead& head, juce::int64 pos, int)
+    {
+        const auto hostSample = pos < dropAt ? pos : pos + 48000;
+        head.position = TestPlayHead::playingAt (120.0, (double) hostSample / 24000.0);
+        auto info = *head.position;
+        info.setTimeInSamples (hostSample);
+        head.position = info;
+    };
+    const auto steady = loop.render (4 * 6000)[0];
+    EXPECT_EQ (GateRenderer::firstAbove (steady, 2 * 6000 - 200, 0.001f), 2 * 6000) << "one second ahead: the pattern counts on";
+}
