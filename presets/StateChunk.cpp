@@ -58,6 +58,7 @@ std::unique_ptr<juce::XmlElement> StateChunk::createElement (const Contents& c, 
         xml->setAttribute ("midiPatternLowestKey", juce::String (midi->lowestKey));
         xml->setAttribute ("midiPatternChannel", juce::String (midi->channel));
         xml->setAttribute ("midiPatternSwitchTiming", juce::String ((int) midi->timing));
+        xml->setAttribute ("midiPatternKeyMode", juce::String ((int) midi->keyMode));
     }
 
     return xml;
@@ -155,7 +156,11 @@ std::optional<StateChunk::Restored> StateChunk::read (const void* data, int size
         && xml->hasAttribute ("midiPatternSwitchTiming"))
         r.midiPatterns = MidiPatternSettings::within (parseLeadingInteger (xml->getStringAttribute ("midiPatternLowestKey")),
                                                       parseLeadingInteger (xml->getStringAttribute ("midiPatternChannel")),
-                                                      parseLeadingInteger (xml->getStringAttribute ("midiPatternSwitchTiming")));
+                                                      parseLeadingInteger (xml->getStringAttribute ("midiPatternSwitchTiming")),
+                                                      // Missing (a state from before key modes): latch.
+                                                      xml->hasAttribute ("midiPatternKeyMode")
+                                                          ? parseLeadingInteger (xml->getStringAttribute ("midiPatternKeyMode"))
+                                                          : (int) PatternKeyMode::latch);
 
     return r;
 }

@@ -77,6 +77,8 @@ struct EngineControls
     std::atomic<bool> followHostPosition { false };
     // When a pattern chosen from MIDI starts to play (a PatternSwitchTiming).
     std::atomic<int> patternSwitchTiming { 2 };
+    // How a pattern key plays (a PatternKeyMode): latch unless Korvane MIDI is told otherwise.
+    std::atomic<int> patternKeyMode { 0 };
 };
 
 } // namespace korvane

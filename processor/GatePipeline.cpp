@@ -67,6 +67,20 @@ void GatePipeline::refreshSampleRate (double sampleRate, BlockReport& report) no
     filterPairCoefficients = LadderLowpassPair::Coefficients::of (lowpassL, lowpassR);
     report.sampleRateChanged = true;
     envelope.setSampleRate (sampleRate);
+    passFade.setSampleRate (sampleRate);
+}
+
+void GatePipeline::followKeyMode() noexcept
+{
+    const int wanted = std::clamp (controls.patternKeyMode.load (std::memory_order_relaxed), 0, numPatternKeyModes - 1);
+    if (static_cast<PatternKeyMode> (wanted) == keys.getMode() && keyModeFollowed)
+        return;
+    keys.setMode (static_cast<PatternKeyMode> (wanted));
+    passFade.setOpening (! keys.passesThrough());
+    // The first block starts as the mode has it; a change later fades.
+    if (! keyModeFollowed)
+        passFade.jumpToEnd();
+    keyModeFollowed = true;
 }
 
 void GatePipeline::refreshFilters() noexcept
@@ -130,25 +144,13 @@ void GatePipeline::process (float* left, float* right, int numSamples, double sa
         sampleRate = 0.0; // unknown: the filters keep their coefficients until a real rate arrives
     refreshSampleRate (sampleRate, report);
     refreshFilters();
+    followKeyMode();
 
     if (! transport.has_value() || left == nullptr)
     {
-        // No clock runs, so there is no boundary to wait for: a switch takes effect at once, and
-        // a restart has nothing to restart.
-        for (int i = 0; i < numCues; ++i)
-            if (const int chosen = cues[i].pattern; chosen >= 0 && chosen < PatternStorage::numPatterns)
-            {
-                pendingPattern = -1;
-                if (chosen != engine.playingPattern.get())
-                {
-                    engine.playingPattern.set (chosen);
-                    report.patternSwitched = true;
-                }
-            }
         // Without a tempo the gate stands still and lets the signal through; the gains, mute
         // all, bypass, the effects and the meters work as ever.
-        if (left != nullptr && numSamples > 0)
-            playWithoutClock (left, right, numSamples);
+        playWithoutClock (left, right, numSamples, cues, numCues, report);
         return;
     }
 
@@ -227,23 +229,69 @@ void GatePipeline::tellDisplayRunning (WaveDisplayReceiver& display, unsigned at
     }
 }
 
-void GatePipeline::playWithoutClock (float* left, float* right, int numSamples) noexcept
+void GatePipeline::playWithoutClock (float* left, float* right, int numSamples, const PatternCue* cues, int numCues,
+                                     BlockReport& report) noexcept
 {
-    const bool mono = right == nullptr;
-    monoBlock = mono;
-    const Pattern& pattern = patterns[std::clamp (engine.playingPattern.get(), 0, PatternStorage::numPatterns - 1)];
+    // No clock runs, so there is no boundary to wait for: a switch takes effect at once, and a
+    // restart has nothing to restart. The block is cut only where the gate mode's pass-through
+    // begins or ends; each part takes the echo's time from the pattern chosen by its end.
+    if (left == nullptr || numSamples < 1)
+    {
+        for (int i = 0; i < numCues; ++i)
+            takeCueWithoutClock (cues[i], report);
+        return;
+    }
 
+    monoBlock = right == nullptr;
     const unsigned attachment = feeds.waveDisplay.attachmentCount();
     const BlockUse receivers (feeds);
     if (receivers.display != nullptr)
         tellDisplayRunning (*receivers.display, attachment, false);
 
-    BlockSettings b = readBlockSettings (mono, pattern.isTriplet());
+    const BlockReceivers held (receivers.inputMeter, receivers.outputMeter, receivers.display);
+
+    int position = 0;
+    for (int i = 0; i < numCues; ++i)
+    {
+        const bool wasOpening = passFade.isOpening();
+        takeCueWithoutClock (cues[i], report);
+        const int at = std::clamp (cues[i].sample, position, numSamples);
+        if (passFade.isOpening() != wasOpening && at > position)
+        {
+            passFade.setOpening (wasOpening);
+            runWithoutClock (left, right, position, at, held);
+            passFade.setOpening (! wasOpening);
+            position = at;
+        }
+    }
+    runWithoutClock (left, right, position, numSamples, held);
+}
+
+void GatePipeline::takeCueWithoutClock (const PatternCue& cue, BlockReport& report) noexcept
+{
+    const int playing = engine.playingPattern.get();
+    const auto action = keys.take (cue, pendingPattern >= 0 ? pendingPattern : playing);
+    passFade.setOpening (! keys.passesThrough());
+    if (action.kind == PatternKeyAction::Kind::nothing || action.kind == PatternKeyAction::Kind::restart
+        || action.pattern < 0 || action.pattern >= PatternStorage::numPatterns)
+        return;
+    pendingPattern = -1;
+    if (action.pattern != playing)
+    {
+        engine.playingPattern.set (action.pattern);
+        report.patternSwitched = true;
+    }
+}
+
+void GatePipeline::runWithoutClock (float* left, float* right, int from, int to, const BlockReceivers& receivers) noexcept
+{
+    if (to <= from)
+        return;
+    const Pattern& pattern = patterns[std::clamp (engine.playingPattern.get(), 0, PatternStorage::numPatterns - 1)];
+    BlockSettings b = readBlockSettings (monoBlock, pattern.isTriplet());
     b.running = false;
     refreshDrive();
-
-    const BlockReceivers held (receivers.inputMeter, receivers.outputMeter, receivers.display);
-    runSamples (left, right, 0, numSamples, pattern, b, held, false, false);
+    runSamples (left, right, from, to, pattern, b, receivers, false, false);
 }
 
 void GatePipeline::runSamples (float* left, float* right, int from, int to, const Pattern& pattern, const BlockSettings& b,
@@ -268,13 +316,31 @@ void GatePipeline::runSamples (float* left, float* right, int from, int to, cons
         if (start == 0 && markFirstBeat)
             chunk.beatMark[0] = true;
 
-        // The common cases get loops of their own, free of the per-sample tests.
-        if (mono)
-            feeding ? runAudio<true, true> (left + start, nullptr, count, b, chunk)
-                    : runAudio<true, false> (left + start, nullptr, count, b, chunk);
+        if (! passFade.isOpen() && b.gating)
+        {
+            // Gate mode, no key held or a fade under way.
+            float share[chunkSize];
+            passFade.fill (share, count);
+            if (mono)
+                feeding ? runAudioPassing<true, true> (left + start, nullptr, count, b, chunk, share)
+                        : runAudioPassing<true, false> (left + start, nullptr, count, b, chunk, share);
+            else
+                feeding ? runAudioPassing<false, true> (left + start, right + start, count, b, chunk, share)
+                        : runAudioPassing<false, false> (left + start, right + start, count, b, chunk, share);
+        }
         else
-            feeding ? runAudio<false, true> (left + start, right + start, count, b, chunk)
-                    : runAudio<false, false> (left + start, right + start, count, b, chunk);
+        {
+            // Bypassed or muted, the fade goes on unheard.
+            if (! passFade.isOpen())
+                passFade.skip (count);
+            // The common cases get loops of their own, free of the per-sample tests.
+            if (mono)
+                feeding ? runAudio<true, true> (left + start, nullptr, count, b, chunk)
+                        : runAudio<true, false> (left + start, nullptr, count, b, chunk);
+            else
+                feeding ? runAudio<false, true> (left + start, right + start, count, b, chunk)
+                        : runAudio<false, false> (left + start, right + start, count, b, chunk);
+        }
 
         if (feeding)
             feedDisplays (receivers.inputMeter, receivers.outputMeter, receivers.display, chunk, count, b.muteAll);

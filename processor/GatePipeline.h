@@ -11,6 +11,7 @@
 #include "processor/LadderLowpassPair.h"
 #include "processor/NoiseSource.h"
 #include "processor/PatternCue.h"
+#include "processor/PatternKeyPlayer.h"
 #include "processor/PatternStorage.h"
 #include "processor/Receivers.h"
 #include "processor/StepClock.h"
@@ -55,13 +56,16 @@ public:
     // register through memory on every block, which stalls the processor.
     // cues (numCues of them, in the order of their samples, each within the block) switch or
     // restart the playing pattern at their samples, a switch landing where `controls` timing
-    // says; a switch still waiting at the end of the block lands in a later one.
+    // says; a switch still waiting at the end of the block lands in a later one. How a key's
+    // press and release play is `controls` key mode's (PatternKeyPlayer); in gate mode the
+    // audio passes untouched while no key is held, faded in and out (PassThroughFade).
     void process (float* left, float* right, int numSamples, double sampleRate,
                   const std::optional<HostTransport>& transport, BlockReport& report,
                   const PatternCue* cues = nullptr, int numCues = 0) noexcept;
 
     // The pattern a cue chose that waits for its boundary; -1: none.
     int getPendingPattern() const noexcept { return pendingPattern; }
+    const PatternKeyPlayer& getKeyPlayer() const noexcept { return keys; }
 
     const StepClock& getClock() const noexcept { return clock; }
     const GateEnvelope& getEnvelope() const noexcept { return envelope; }
@@ -113,6 +117,10 @@ private:
     void gateInOnePass (float* left, float* right, int count, const BlockSettings& b, const Chunk& chunk) noexcept;
     template <bool mono, bool feeding>
     void writeOutput (float* left, float* right, int count, const BlockSettings& b, Chunk& chunk) noexcept;
+    // runAudio while the gate mode's pass-through is heard: the gate's output (share) mixed with
+    // the untouched audio (1 - share); the echo hears the gate's share and rings on.
+    template <bool mono, bool feeding>
+    void runAudioPassing (float* left, float* right, int count, const BlockSettings& b, Chunk& chunk, const float* share) noexcept;
     template <bool mono>
     void shape (int count, Chunk& chunk) noexcept;
     template <bool mono>
@@ -122,8 +130,13 @@ private:
     struct BlockReceivers;
     void runSamples (float* left, float* right, int from, int to, const Pattern& pattern, const BlockSettings& b,
                      const BlockReceivers& receivers, bool markFirstBeat, bool clockRuns = true) noexcept;
-    // A block with no tempo from the host: everything but the gate, which stands open.
-    void playWithoutClock (float* left, float* right, int numSamples) noexcept;
+    // A block with no tempo from the host: everything but the gate, which stands open. With no
+    // boundary to wait for, every pattern a cue chooses plays at once.
+    void playWithoutClock (float* left, float* right, int numSamples, const PatternCue* cues, int numCues, BlockReport& report) noexcept;
+    void takeCueWithoutClock (const PatternCue& cue, BlockReport& report) noexcept;
+    void runWithoutClock (float* left, float* right, int from, int to, const BlockReceivers& receivers) noexcept;
+    // The key mode as `controls` says; a new mode forgets the keys held.
+    void followKeyMode() noexcept;
     void tellDisplayRunning (WaveDisplayReceiver& display, unsigned attachment, bool running) noexcept;
     // Plays the block between the cues: each cue taken at its sample, each switch landing on
     // its boundary.
@@ -158,6 +171,9 @@ private:
     CrxFoldbackDistortion drive;
     StereoEcho echo;
 
+    PatternKeyPlayer keys;
+    PassThroughFade passFade;         // gate mode: from the untouched audio to the gate's and back
+    bool keyModeFollowed = false;     // a block has read the key mode
     int pendingPattern = -1;          // chosen by a cue, waiting for its boundary
     bool catchUpPending = false;      // playback started or the clock moved: a note due at the
                                       // first sample sounds as it would have since its step began

@@ -53,6 +53,69 @@ void GatePipeline::runAudio (float* __restrict left, float* __restrict right, in
     writeOutput<mono, feeding> (left, right, count, b, chunk);
 }
 
+// Gate mode with no key held, or on its way in or out: the gate's output times its share, plus
+// the host's audio, untouched as through BYPASS, times the rest. The echo is fed the gate's share
+// only, so with no key held it hears nothing new while its repeats ring out.
+template <bool mono, bool feeding>
+void GatePipeline::runAudioPassing (float* __restrict left, float* __restrict right, int count, const BlockSettings& b, Chunk& chunk,
+                                    const float* __restrict share) noexcept
+{
+    float* const __restrict l = chunk.left;
+    float* const __restrict r = chunk.right;
+    float dryLeft[chunkSize], dryRight[chunkSize];
+
+    noise.fill (chunk.noiseLeft, mono ? nullptr : chunk.noiseRight, count);
+
+    for (int i = 0; i < count; ++i)
+    {
+        dryLeft[i] = finiteOrSilence (left[i]);
+        dryRight[i] = mono ? 0.0f : finiteOrSilence (right[i]);
+        l[i] = finiteOrSilence (left[i] * b.inputGain);
+        r[i] = mono ? 0.0f : finiteOrSilence (right[i] * b.inputGain);
+    }
+    if (feeding)
+    {
+        std::memcpy (chunk.inLeft, l, sizeof (float) * (size_t) count);
+        std::memcpy (chunk.inRight, r, sizeof (float) * (size_t) count);
+    }
+
+    if (b.shaping)
+        shape<mono> (count, chunk);
+    if (b.running)
+    {
+        const float* const __restrict level = chunk.gateLevel;
+        for (int i = 0; i < count; ++i)
+        {
+            l[i] = GateEnvelope::gateGain (l[i], level[i], b.makeUpGain, b.mix);
+            if (! mono)
+                r[i] = GateEnvelope::gateGain (r[i], level[i], b.makeUpGain, b.mix);
+        }
+    }
+    for (int i = 0; i < count; ++i)
+    {
+        l[i] *= share[i];
+        r[i] *= share[i];
+    }
+    if (StereoEcho::isSilent (b.echo))
+        echo.writeSilence (count, ! mono);
+    else
+        echo.process (l, r, count, b.echo);
+
+    const float gain = b.outputGain;
+    float* const __restrict outL = chunk.outLeft;
+    float* const __restrict outR = chunk.outRight;
+    for (int i = 0; i < count; ++i)
+    {
+        outL[i] = l[i] * gain + (1.0f - share[i]) * dryLeft[i];
+        outR[i] = r[i] * gain + (1.0f - share[i]) * dryRight[i];
+    }
+    for (int i = 0; i < count; ++i)
+        left[i] = outL[i] + chunk.noiseLeft[i];
+    if (! mono)
+        for (int i = 0; i < count; ++i)
+            right[i] = outR[i] + chunk.noiseRight[i];
+}
+
 // Input gain, gate, output gain and noise for each sample in one loop, exactly as the stages
 // give them one after the other.
 template <bool mono, bool gated>
@@ -209,6 +272,10 @@ template void GatePipeline::writeOutput<true, true> (float*, float*, int, const 
 template void GatePipeline::writeOutput<true, false> (float*, float*, int, const BlockSettings&, Chunk&) noexcept;
 template void GatePipeline::writeOutput<false, true> (float*, float*, int, const BlockSettings&, Chunk&) noexcept;
 template void GatePipeline::writeOutput<false, false> (float*, float*, int, const BlockSettings&, Chunk&) noexcept;
+template void GatePipeline::runAudioPassing<true, true> (float*, float*, int, const BlockSettings&, Chunk&, const float*) noexcept;
+template void GatePipeline::runAudioPassing<true, false> (float*, float*, int, const BlockSettings&, Chunk&, const float*) noexcept;
+template void GatePipeline::runAudioPassing<false, true> (float*, float*, int, const BlockSettings&, Chunk&, const float*) noexcept;
+template void GatePipeline::runAudioPassing<false, false> (float*, float*, int, const BlockSettings&, Chunk&, const float*) noexcept;
 template void GatePipeline::runAudio<true, true> (float*, float*, int, const BlockSettings&, Chunk&) noexcept;
 template void GatePipeline::runAudio<true, false> (float*, float*, int, const BlockSettings&, Chunk&) noexcept;
 template void GatePipeline::runAudio<false, true> (float*, float*, int, const BlockSettings&, Chunk&) noexcept;

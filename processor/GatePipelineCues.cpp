@@ -40,21 +40,41 @@ void GatePipeline::runCued (float* left, float* right, int numSamples, const Pat
 void GatePipeline::takeCue (const PatternCue& cue, PatternSwitchTiming timing, const Pattern*& pattern, BlockSettings& b,
                             BlockReport& report) noexcept
 {
-    if (cue.pattern == PatternCue::restart)
+    using Kind = PatternKeyAction::Kind;
+    const int playing = engine.playingPattern.get();
+    const auto action = keys.take (cue, pendingPattern >= 0 ? pendingPattern : playing);
+    // Gate mode: the pass-through fades in or out from this sample.
+    passFade.setOpening (! keys.passesThrough());
+    if (action.kind == Kind::nothing)
+        return;
+    if (action.kind != Kind::restart && (action.pattern < 0 || action.pattern >= PatternStorage::numPatterns))
+        return;
+
+    switch (action.kind)
     {
-        // The restart plays the pattern chosen last, also one still waiting for its boundary.
-        if (pendingPattern >= 0)
-            switchTo (pendingPattern, true, pattern, b, report);
-        clock.restartPattern();
-        anchorRefiner.forget();
-        return;
+        case Kind::start:
+            // As the restart key, with this pattern chosen.
+            pendingPattern = action.pattern == playing ? -1 : action.pattern;
+            [[fallthrough]];
+        case Kind::restart:
+            // The restart plays the pattern chosen last, also one still waiting for its boundary.
+            if (pendingPattern >= 0)
+                switchTo (pendingPattern, true, pattern, b, report);
+            clock.restartPattern();
+            anchorRefiner.forget();
+            return;
+        case Kind::switchNow:
+            switchTo (action.pattern, false, pattern, b, report);
+            return;
+        case Kind::choose:
+            // A later choice replaces one still waiting; choosing the playing pattern cancels it.
+            pendingPattern = action.pattern == playing ? -1 : action.pattern;
+            if (pendingPattern >= 0 && timing == PatternSwitchTiming::atOnce)
+                switchTo (pendingPattern, false, pattern, b, report);
+            return;
+        case Kind::nothing:
+            return;
     }
-    if (cue.pattern < 0 || cue.pattern >= PatternStorage::numPatterns)
-        return;
-    // A later choice replaces one still waiting; choosing the playing pattern cancels it.
-    pendingPattern = cue.pattern == engine.playingPattern.get() ? -1 : cue.pattern;
-    if (pendingPattern >= 0 && timing == PatternSwitchTiming::atOnce)
-        switchTo (pendingPattern, false, pattern, b, report);
 }
 
 void GatePipeline::switchTo (int patternIndex, bool onBoundary, const Pattern*& pattern, BlockSettings& b, BlockReport& report) noexcept

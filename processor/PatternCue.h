@@ -15,14 +15,26 @@ enum class PatternSwitchTiming
 
 constexpr int numPatternSwitchTimings = 4;
 
-// One request to the pattern player at a sample of the block: play a pattern (0..7, at the
-// moment the switch timing gives), or restart the pattern so that its first step begins here.
+// One request to the pattern player at a sample of the block: a pattern key pressed or released
+// (pattern 0..7, or restart: the restart key), a program change choosing a pattern, or every key
+// let go at once. What it does depends on how keys play (PatternKeyPlayer): a pressed key or a
+// program change plays its pattern at the moment the switch timing gives, the restart key
+// starts the pattern over so that its first step begins here.
 struct PatternCue
 {
     static constexpr int restart = -1;
 
+    enum class Kind
+    {
+        press,
+        release,
+        programChange,
+        releaseAll
+    };
+
     int sample = 0;
     int pattern = restart;
+    Kind kind = Kind::press;
 };
 
 } // namespace korvane

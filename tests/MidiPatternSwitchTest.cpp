@@ -3,6 +3,7 @@
 // the pattern over at its note. At 120 BPM and 48 kHz a step is 6000 samples, a beat 24000.
 #include "GateRenderer.h"
 #include "KorvaneMidiSetup.h"
+#include "presets/StateChunk.h"
 
 #include <gtest/gtest.h>
 
@@ -241,6 +242,7 @@ TEST (MidiPatternSwitch, KorvaneAndKorvaneMidiReadEachOthersStates)
     chosen.lowestKey = 48;
     chosen.channel = 5;
     chosen.timing = PatternSwitchTiming::endOfPattern;
+    chosen.keyMode = PatternKeyMode::gate;
     midi.setMidiPatternSettings (chosen);
     midi.getParameterList().setParameter (hold, 0.25f);
 
@@ -248,6 +250,7 @@ TEST (MidiPatternSwitch, KorvaneAndKorvaneMidiReadEachOthersStates)
     midi.getStateInformation (fromMidi);
     ASSERT_TRUE (plain.restoreState (fromMidi.getData(), (int) fromMidi.getSize()));
     EXPECT_EQ (plain.getParameterList().getParameter (hold), 0.25f);
+    EXPECT_EQ (plain.getMidiPatternSettings().keyMode, PatternKeyMode::latch) << "Korvane takes no key mode";
 
     juce::MemoryBlock fromPlain;
     plain.getParameterList().setParameter (hold, 0.75f);
@@ -263,6 +266,19 @@ TEST (MidiPatternSwitch, KorvaneAndKorvaneMidiReadEachOthersStates)
     KorvaneAudioProcessor midi3 (korvaneMidi());
     ASSERT_TRUE (midi3.restoreState (fromMidi.getData(), (int) fromMidi.getSize()));
     EXPECT_TRUE (midi3.getMidiPatternSettings() == chosen) << "and takes them from a state of its own";
+
+    // A Korvane MIDI state from before key modes: its keys latch.
+    auto older = StateChunk::unwrap (fromMidi.getData(), (int) fromMidi.getSize());
+    ASSERT_NE (older, nullptr);
+    ASSERT_TRUE (older->hasAttribute ("midiPatternKeyMode"));
+    older->removeAttribute ("midiPatternKeyMode");
+    juce::MemoryBlock olderChunk;
+    StateChunk::wrap (*older, olderChunk);
+    KorvaneAudioProcessor midi4 (korvaneMidi());
+    midi4.setMidiPatternSettings (chosen);
+    ASSERT_TRUE (midi4.restoreState (olderChunk.getData(), (int) olderChunk.getSize()));
+    EXPECT_EQ (midi4.getMidiPatternSettings().keyMode, PatternKeyMode::latch);
+    EXPECT_EQ (midi4.getMidiPatternSettings().lowestKey, 48);
 }
 
 TEST (MidiPatternSwitch, SettingsStateAndTheLightWhileAudioRuns)

@@ -144,7 +144,8 @@ struct QuietDisplay : WaveDisplayReceiver
 
 TEST (RealtimeSafety, ProcessBlockAllocatesNothingWithEveryFeatureOn)
 {
-    // Korvane, and Korvane MIDI with pattern keys, program changes and restarts in every block.
+    // Korvane, and Korvane MIDI with pattern keys pressed and let go, program changes and
+    // restarts in every block, through every key mode.
     for (const bool fromMidi : { false, true })
     for (int channels : { 2, 1 })
     {
@@ -196,10 +197,16 @@ TEST (RealtimeSafety, ProcessBlockAllocatesNothingWithEveryFeatureOn)
             {
                 auto keys = r.processor.getMidiPatternSettings();
                 keys.timing = static_cast<PatternSwitchTiming> ((block / 100) % numPatternSwitchTimings);
+                keys.keyMode = static_cast<PatternKeyMode> ((block / 70) % numPatternKeyModes);
                 r.processor.setMidiPatternSettings (keys);
                 midi.addEvent (juce::MidiMessage::noteOn (1, 36 + block % 9, (juce::uint8) 100), block % 256);
                 if (block % 3 == 0)
                     midi.addEvent (juce::MidiMessage::programChange (1, block % 8), 200);
+                midi.addEvent (juce::MidiMessage::noteOff (1, 36 + (block + 5) % 9), (block * 7) % 256);
+                if (block % 4 == 1)
+                    midi.addEvent (juce::MidiMessage::noteOn (1, 36 + (block + 2) % 9, (juce::uint8) 0), 255);
+                if (block % 97 == 0)
+                    midi.addEvent (juce::MidiMessage::allNotesOff (1), 128);
             }
 
             ArmedScope scope;
