@@ -1,6 +1,6 @@
 // Korvane MIDI on the main screen: the MIDI light under the pattern buttons, which lights with
 // every note or program change that chooses or restarts a pattern, and the MIDI settings menu
-// (the lowest pattern key, when a switch takes effect, the channel listened to).
+// (the lowest pattern key, when a switch takes effect, the channel listened to, how a key plays).
 #include "editor/MainEditorComponent.h"
 
 #include "plugin/KorvaneAudioProcessor.h"
@@ -14,7 +14,8 @@ namespace
     {
         firstLowestKeyItem = 1000,   // + the key, 0..119
         firstTimingItem = 1200,      // + PatternSwitchTiming
-        firstChannelItem = 1300      // + 0 (omni) .. 16
+        firstChannelItem = 1300,     // + 0 (omni) .. 16
+        firstKeyModeItem = 1400      // + PatternKeyMode
     };
 
     constexpr juce::int64 lightTime = 150;   // ms a light stays on after a message
@@ -33,6 +34,29 @@ namespace
             case PatternSwitchTiming::nextStep:     return "At The Next Step";
             case PatternSwitchTiming::nextBeat:     return "At The Next Beat";
             case PatternSwitchTiming::endOfPattern: return "At The End Of The Pattern";
+        }
+        return "";
+    }
+
+    const char* keyModeName (PatternKeyMode m)
+    {
+        switch (m)
+        {
+            case PatternKeyMode::latch:     return "Latch";
+            case PatternKeyMode::momentary: return "Momentary";
+            case PatternKeyMode::gate:      return "Gate";
+        }
+        return "";
+    }
+
+    // What each mode does, in the menu and in the status line.
+    const char* keyModeText (PatternKeyMode m)
+    {
+        switch (m)
+        {
+            case PatternKeyMode::latch:     return "a key switches, the pattern stays";
+            case PatternKeyMode::momentary: return "a pattern plays while its key is held";
+            case PatternKeyMode::gate:      return "the gate plays only while a key is held";
         }
         return "";
     }
@@ -97,23 +121,39 @@ juce::PopupMenu MainEditorComponent::buildMidiMenu() const
     for (int c = 0; c <= 16; ++c)
         channels.addItem (firstChannelItem + c, channelName (c), true, settings.channel == c);
 
+    juce::PopupMenu keyModes;
+    for (int m = 0; m < numPatternKeyModes; ++m)
+        keyModes.addItem (firstKeyModeItem + m,
+                          juce::String (keyModeName ((PatternKeyMode) m)) + " (" + keyModeText ((PatternKeyMode) m) + ")",
+                          true, (int) settings.keyMode == m);
+
     juce::PopupMenu menu;
     menu.addSectionHeader ("Patterns A-H: " + noteName (settings.lowestKey) + " ... " + noteName (settings.lowestKey + 7)
                            + ", restart: " + noteName (settings.lowestKey + 8));
     menu.addSubMenu ("Lowest Pattern Key: " + noteName (settings.lowestKey), keys);
     menu.addSubMenu (juce::String ("Switch Patterns: ") + timingName (settings.timing), timing);
     menu.addSubMenu ("MIDI Channel: " + channelName (settings.channel), channels);
+    menu.addSubMenu (juce::String ("Keys Play: ") + keyModeName (settings.keyMode), keyModes);
     return menu;
 }
 
 bool MainEditorComponent::handleMidiMenuResult (int result)
 {
-    if (result < firstLowestKeyItem || result > firstChannelItem + 16)
+    if (result < firstLowestKeyItem || result >= firstKeyModeItem + numPatternKeyModes)
         return false;
 
     auto settings = processor.getMidiPatternSettings();
     juce::String message;
-    if (result >= firstChannelItem)
+    if (result >= firstKeyModeItem)
+    {
+        settings.keyMode = (PatternKeyMode) (result - firstKeyModeItem);
+        message = juce::String ("OK: ") + keyModeText (settings.keyMode) + " !";
+    }
+    else if (result > firstChannelItem + 16)
+    {
+        return false;
+    }
+    else if (result >= firstChannelItem)
     {
         settings.channel = result - firstChannelItem;
         message = "OK: patterns now follow MIDI on " + channelName (settings.channel).toLowerCase() + " !";

@@ -39,6 +39,14 @@ struct MidiScreen
     MidiActivityLight* light = dynamic_cast<MidiActivityLight*> (editor.main.findControl ("MIDI"));
 };
 
+bool hasMenuItem (const juce::PopupMenu& menu, const juce::String& text)
+{
+    for (juce::PopupMenu::MenuItemIterator it (menu, false); it.next();)
+        if (it.getItem().text == text)
+            return true;
+    return false;
+}
+
 void playNote (KorvaneAudioProcessor& processor, int key)
 {
     juce::AudioBuffer<float> buffer (2, 256);
@@ -83,19 +91,21 @@ TEST (MidiOnTheMainScreen, TheLightFlashesForPatternKeysOnly)
     EXPECT_FALSE (light->isLit()) << "a flash, not a lasting light";
 }
 
-TEST (MidiOnTheMainScreen, TheSettingsMenuSetsKeyTimingAndChannel)
+TEST (MidiOnTheMainScreen, TheSettingsMenuSetsKeyTimingChannelAndKeyMode)
 {
     KorvaneAudioProcessor processor { korvaneMidi() };
     LiveEditor e (processor);
     ASSERT_TRUE (hasMidiSubmenu (e.main.buildSettingsMenu()));
-    EXPECT_EQ (tickedMidiItems (e.main.buildMidiMenu()), (std::vector<int> { 1036, 1202, 1300 }))
-        << "C1, at the next beat, omni";
+    EXPECT_EQ (tickedMidiItems (e.main.buildMidiMenu()), (std::vector<int> { 1036, 1202, 1300, 1400 }))
+        << "C1, at the next beat, omni, latch";
 
     struct Case { int item; const char* status; };
     const Case cases[] = {
         { 1048, "C2 (48)" },
         { 1200, "at once" },
         { 1310, "channel 10" },
+        { 1401, "a pattern plays while its key is held" },
+        { 1402, "the gate plays only while a key is held" },
     };
     for (const auto& c : cases)
     {
@@ -106,7 +116,19 @@ TEST (MidiOnTheMainScreen, TheSettingsMenuSetsKeyTimingAndChannel)
     EXPECT_EQ (s.lowestKey, 48);
     EXPECT_EQ (s.timing, PatternSwitchTiming::atOnce);
     EXPECT_EQ (s.channel, 10);
-    EXPECT_EQ (tickedMidiItems (e.main.buildMidiMenu()), (std::vector<int> { 1048, 1200, 1310 }));
+    EXPECT_EQ (s.keyMode, PatternKeyMode::gate);
+    EXPECT_EQ (tickedMidiItems (e.main.buildMidiMenu()), (std::vector<int> { 1048, 1200, 1310, 1402 }));
+    EXPECT_TRUE (hasMenuItem (e.main.buildMidiMenu(), "Keys Play: Gate"));
+    e.main.handleMenuResult (1403);   // no fourth mode
+    EXPECT_EQ (processor.getMidiPatternSettings().keyMode, PatternKeyMode::gate);
+
+    // The gate mode chosen in the menu is what the audio hears: no key held, the audio passes.
+    korvane::testing::GateRenderer r (48000.0, 2, 512, korvaneMidi());
+    LiveEditor e2 (r.processor);
+    e2.main.handleMenuResult (1402);
+    r.setSteps ({});
+    const auto out = r.render (1024)[0];
+    EXPECT_NEAR (out[1000], 1.0f, 1.0e-4f) << "pattern A is silent, yet the audio passes";
 }
 
 TEST (MidiOnTheMainScreen, WithoutATempoFromTheHostTheScreenSaysSo)
