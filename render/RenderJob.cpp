@@ -87,7 +87,8 @@ namespace
         return std::nullopt;
     }
 
-    // --lowest-key, --midi-channel and --switch-timing over what a state chunk or the defaults gave.
+    // --lowest-key, --midi-channel, --switch-timing and --key-mode over what a state chunk or the
+    // defaults gave.
     void applyMidiSettings (KorvaneAudioProcessor& processor, const RenderOptions& options)
     {
         auto settings = processor.getMidiPatternSettings();
@@ -97,6 +98,8 @@ namespace
             settings.channel = options.midiChannel;
         if (options.switchTiming >= 0)
             settings.timing = static_cast<PatternSwitchTiming> (options.switchTiming);
+        if (options.keyMode >= 0)
+            settings.keyMode = static_cast<PatternKeyMode> (options.keyMode);
         processor.setMidiPatternSettings (settings);
     }
 

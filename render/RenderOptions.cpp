@@ -82,6 +82,10 @@ std::string renderUsage()
         "      --switch-timing WHEN\n"
         "                         with --midi: at-once, next-step, next-beat (default) or\n"
         "                         end-of-pattern\n"
+        "      --key-mode MODE    with --midi: how a pattern key plays: latch (default;\n"
+        "                         the pattern stays), momentary (it plays while the key\n"
+        "                         is held) or gate (the gate plays only while a key is\n"
+        "                         held; the audio passes untouched otherwise)\n"
         "      --list-parameters  print the parameter names with their defaults and exit\n"
         "      --list-presets     print the factory and user preset names and exit\n"
         "  -q, --quiet            no progress display\n"
@@ -260,6 +264,14 @@ namespace
             else
                 return "bad MIDI channel " + inQuotes (value) + ": give omni or a channel from 1 to 16";
         }
+        else if (name == "--key-mode")
+        {
+            const char* modes[] = { "latch", "momentary", "gate" };
+            const auto* found = std::find (std::begin (modes), std::end (modes), value);
+            if (found == std::end (modes))
+                return "bad key mode " + inQuotes (value) + ": give latch, momentary or gate";
+            o.keyMode = (int) (found - std::begin (modes));
+        }
         else
         {
             const char* timings[] = { "at-once", "next-step", "next-beat", "end-of-pattern" };
@@ -289,6 +301,7 @@ namespace
         { "--lowest-key",  "--lowest-key needs a MIDI key number",                      true },
         { "--midi-channel", "--midi-channel needs omni or a channel from 1 to 16",      true },
         { "--switch-timing", "--switch-timing needs at-once, next-step, next-beat or end-of-pattern", true },
+        { "--key-mode",    "--key-mode needs latch, momentary or gate",                 true },
     };
 
     // An option with a value: nothing when the name is none, else what is wrong (empty: read).
@@ -310,7 +323,7 @@ namespace
         if (name == "--state")  { o.statePath = value; return Problem(); }
         if (name == "-o" || name == "--output") { o.outputPath = value; return Problem(); }
         if (name == "--midi")   { o.midiPath = value; return Problem(); }
-        if (name == "--lowest-key" || name == "--midi-channel" || name == "--switch-timing")
+        if (name == "--lowest-key" || name == "--midi-channel" || name == "--switch-timing" || name == "--key-mode")
             return readMidiSetting (name, value, o);
         return readNumbers (name, value, o);
     }
@@ -356,8 +369,8 @@ ParsedRenderOptions parseRenderOptions (const std::vector<std::string>& args)
 
     if (inputGiven && o.demoSampleRateGiven && ! o.showHelp)
         return fail ("--sample-rate sets the demo's rate; an input file is rendered at its own rate");
-    if (o.midiPath.empty() && (o.lowestKey >= 0 || o.midiChannel >= 0 || o.switchTiming >= 0) && ! o.showHelp)
-        return fail ("--lowest-key, --midi-channel and --switch-timing say how a --midi file is read; give one");
+    if (o.midiPath.empty() && (o.lowestKey >= 0 || o.midiChannel >= 0 || o.switchTiming >= 0 || o.keyMode >= 0) && ! o.showHelp)
+        return fail ("--lowest-key, --midi-channel, --switch-timing and --key-mode say how a --midi file is read; give one");
 
     return result;
 }

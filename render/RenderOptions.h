@@ -38,6 +38,7 @@ struct RenderOptions
     int lowestKey = -1;                    // --lowest-key N; -1: as the state or default
     int midiChannel = -1;                  // --midi-channel N (0: omni); -1: as the state or default
     int switchTiming = -1;                 // --switch-timing WHEN; -1: as the state or default
+    int keyMode = -1;                      // --key-mode latch|momentary|gate; -1: as the state or default
 
     static constexpr int minBlockSize = 1;
     static constexpr int maxBlockSize = 65536;

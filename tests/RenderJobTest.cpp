@@ -464,6 +464,60 @@ TEST_F (RenderJobFixture, AMidiFileSwitchesAndRestartsPatternsOnItsBeats)
     EXPECT_EQ (first, 6 * 6000) << "beat 1.5 at 120 BPM is step 6's start";
 }
 
+TEST_F (RenderJobFixture, KeyModesPlayAMidiFilesNoteOffs)
+{
+    // Constant 1.0 through pattern A silent and pattern B's ShortSteps at 100 BPM (7200 samples
+    // a step); the file holds B from beat 1.5 to beat 3, both on step boundaries. Latch: B plays on.
+    // Momentary (at the next step): B from step 7 to step 12, then A. Gate: the audio passes untouched but from
+    // beat 1.5 to beat 3, where B plays from its step 1.
+    constexpr int beat = 28800, step = beat / 4, length = 5 * beat;
+    const auto input = folder.getChildFile ("ones.wav");
+    {
+        juce::AudioBuffer<float> ones (1, length);
+        juce::FloatVectorOperations::fill (ones.getWritePointer (0), 1.0f, length);
+        std::unique_ptr<juce::AudioFormatWriter> writer (juce::WavAudioFormat().createWriterFor (
+            new juce::FileOutputStream (input), 48000.0, 1, 32, {}, 0));
+        ASSERT_TRUE (writer->writeFromAudioSampleBuffer (ones, 0, length));
+    }
+    {
+        juce::MidiMessageSequence track;
+        track.addEvent (juce::MidiMessage::tempoMetaEvent (600000), 0);
+        track.addEvent (juce::MidiMessage::noteOn (1, 37, (juce::uint8) 100), 720);    // beat 1.5
+        track.addEvent (juce::MidiMessage::noteOff (1, 37), 1440);                     // beat 3
+        juce::MidiFile midi;
+        midi.setTicksPerQuarterNote (480);
+        midi.addTrack (track);
+        juce::FileOutputStream file (folder.getChildFile ("held.mid"));
+        ASSERT_TRUE (midi.writeTo (file, 0));
+    }
+
+    // Where the output is quiet in the middle of each step (a ShortStep has closed by then).
+    auto quietSteps = [&] (const char* mode)
+    {
+        std::vector<std::string> args { input.getFullPathName().toStdString(), "-o", path ("held.wav"), "-q",
+                                        "--midi", path ("held.mid"), "--switch-timing", "next-step", "--key-mode", mode };
+        for (const char* setting : { "Attack=0", "Hold=0", "Decay=0", "Sustain=1", "Release=0", "Swing=0" })
+            args.insert (args.end(), { "--set", setting });
+        for (int s = 1; s <= 16; ++s)
+            args.insert (args.end(), { "--set", juce::String::formatted ("StepLength-%02d-A=0.125", s).toStdString() });
+        EXPECT_EQ (run (args), RenderExit::ok) << err.str();
+        const auto result = read (folder.getChildFile ("held.wav"));
+        std::string steps;
+        for (int s = 0; s < length / step; ++s)
+        {
+            const float atStart = result.samples.getSample (0, s * step + 600);
+            const float late = result.samples.getSample (0, s * step + step - 100);
+            steps += late < 0.01f ? (atStart > 0.5f ? 'B' : '.') : (atStart > 0.99f ? '1' : '?');
+        }
+        return steps;
+    };
+    EXPECT_EQ (quietSteps ("latch"), "......BBBBBBBBBBBBBB");
+    EXPECT_EQ (quietSteps ("momentary"), "......BBBBBB........");
+    // Gate: B's step 1 begins at beat 1.5 (sample 43200, in step 6), the audio passes again
+    // from beat 3 (step 12).
+    EXPECT_EQ (quietSteps ("gate"), "111111BBBBBB11111111");
+}
+
 TEST_F (RenderJobFixture, AMidiFileThatCannotBeReadIsRefusedAndNothingIsWritten)
 {
     ASSERT_TRUE (folder.getChildFile ("notes.mid").replaceWithText ("these are not notes"));
@@ -474,6 +528,8 @@ TEST_F (RenderJobFixture, AMidiFileThatCannotBeReadIsRefusedAndNothingIsWritten)
         { { "--lowest-key", "40" }, RenderExit::usageError, "give one" },
         { { "--midi", path ("notes.mid"), "--switch-timing", "later" }, RenderExit::usageError, "bad switch timing" },
         { { "--midi", path ("notes.mid"), "--midi-channel", "17" }, RenderExit::usageError, "bad MIDI channel" },
+        { { "--midi", path ("notes.mid"), "--key-mode", "toggle" }, RenderExit::usageError, "bad key mode" },
+        { { "--key-mode", "gate" }, RenderExit::usageError, "give one" },
     };
     for (const auto& c : cases)
     {
