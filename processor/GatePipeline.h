@@ -113,6 +113,8 @@ private:
                              const GateEnvelope::Shape& shape) noexcept;
     template <bool mono, bool feeding>
     void runAudio (float* left, float* right, int count, const BlockSettings& b, Chunk& chunk) noexcept;
+    template <bool mono, bool feeding>
+    void takeInput (const float* left, const float* right, int count, const BlockSettings& b, Chunk& chunk) noexcept;
     template <bool mono, bool gated>
     void gateInOnePass (float* left, float* right, int count, const BlockSettings& b, const Chunk& chunk) noexcept;
     template <bool mono, bool feeding>

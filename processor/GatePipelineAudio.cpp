@@ -17,12 +17,29 @@ namespace
 // each sample alone (gains, drive, gate, output) become vector loops, and the stages with
 // state (filters, echo) run as short loops of their own, the echo in vector loops too when
 // its delay is longer than the chunk.
+// The host's samples after the input gain into the chunk (non-finite ones as silence), and
+// kept for the input meter when the displays are fed.
 template <bool mono, bool feeding>
-void GatePipeline::runAudio (float* __restrict left, float* __restrict right, int count, const BlockSettings& b, Chunk& chunk) noexcept
+void GatePipeline::takeInput (const float* __restrict left, const float* __restrict right, int count, const BlockSettings& b,
+                              Chunk& chunk) noexcept
 {
     float* const __restrict l = chunk.left;
     float* const __restrict r = chunk.right;
+    for (int i = 0; i < count; ++i)
+    {
+        l[i] = finiteOrSilence (left[i] * b.inputGain);
+        r[i] = mono ? 0.0f : finiteOrSilence (right[i] * b.inputGain);
+    }
+    if (feeding)
+    {
+        std::memcpy (chunk.inLeft, l, sizeof (float) * (size_t) count);
+        std::memcpy (chunk.inRight, r, sizeof (float) * (size_t) count);
+    }
+}
 
+template <bool mono, bool feeding>
+void GatePipeline::runAudio (float* __restrict left, float* __restrict right, int count, const BlockSettings& b, Chunk& chunk) noexcept
+{
     noise.fill (chunk.noiseLeft, mono ? nullptr : chunk.noiseRight, count);
 
     // Nothing between the gains and the gate, no echo heard and no displays fed: the whole
@@ -35,16 +52,7 @@ void GatePipeline::runAudio (float* __restrict left, float* __restrict right, in
         return;
     }
 
-    for (int i = 0; i < count; ++i)
-    {
-        l[i] = finiteOrSilence (left[i] * b.inputGain);
-        r[i] = mono ? 0.0f : finiteOrSilence (right[i] * b.inputGain);
-    }
-    if (feeding)
-    {
-        std::memcpy (chunk.inLeft, l, sizeof (float) * (size_t) count);
-        std::memcpy (chunk.inRight, r, sizeof (float) * (size_t) count);
-    }
+    takeInput<mono, feeding> (left, right, count, b, chunk);
 
     if (b.shaping)
         shape<mono> (count, chunk);
@@ -70,14 +78,8 @@ void GatePipeline::runAudioPassing (float* __restrict left, float* __restrict ri
     {
         dryLeft[i] = finiteOrSilence (left[i]);
         dryRight[i] = mono ? 0.0f : finiteOrSilence (right[i]);
-        l[i] = finiteOrSilence (left[i] * b.inputGain);
-        r[i] = mono ? 0.0f : finiteOrSilence (right[i] * b.inputGain);
     }
-    if (feeding)
-    {
-        std::memcpy (chunk.inLeft, l, sizeof (float) * (size_t) count);
-        std::memcpy (chunk.inRight, r, sizeof (float) * (size_t) count);
-    }
+    takeInput<mono, feeding> (left, right, count, b, chunk);
 
     if (b.shaping)
         shape<mono> (count, chunk);
